@@ -1,0 +1,50 @@
+# Shared compile options and the two helpers every folder uses: sp_module() for a library made of the
+# .cpp files of one folder, sp_test() for a GoogleTest program.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(GTest REQUIRED)
+
+add_library(sp_options INTERFACE)
+target_compile_options(sp_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
+if(STELLAPIX_WERROR)
+  target_compile_options(sp_options INTERFACE -Werror)
+endif()
+if(STELLAPIX_SANITIZE)
+  target_compile_options(sp_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(sp_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(sp_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(sp_options INTERFACE STELLAPIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# sp_module(NAME [DEPS libs...]) — a static library of every .cpp in the calling folder.
+function(sp_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC sp_options ${M_DEPS})
+endfunction()
+
+# sp_test(NAME [DEPS libs...]) — a GoogleTest program of every .cpp in the calling folder, registered
+# with CTest test by test.
+include(GoogleTest)
+function(sp_test name)
+  cmake_parse_arguments(M "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE sp_options ${M_DEPS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                       PROPERTIES LABELS "${M_LABELS}")
+endfunction()
+
+# Adds every subfolder of the calling folder that has its own CMakeLists.txt.
+function(sp_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,72 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+namespace {
+std::mutex log_mutex;
+LogCapture* current_capture = nullptr;
+bool quiet = false;
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+  }
+  return "?";
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+  std::lock_guard lock(log_mutex);
+  bool echo = !quiet;
+  if (current_capture) {
+    current_capture->lines_.push_back({level, std::string(text)});
+    echo = echo && current_capture->echo_;
+  }
+  if (echo) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+}
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::SetQuiet(bool q) {
+  std::lock_guard lock(log_mutex);
+  quiet = q;
+}
+
+LogCapture::LogCapture(bool echo) : echo_(echo) {
+  std::lock_guard lock(log_mutex);
+  previous_ = current_capture;
+  current_capture = this;
+}
+
+LogCapture::~LogCapture() {
+  std::lock_guard lock(log_mutex);
+  current_capture = previous_;
+}
+
+bool LogCapture::Contains(std::string_view fragment, LogLevel level) const {
+  for (const auto& line : lines_)
+    if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+bool LogCapture::Contains(std::string_view fragment) const {
+  for (const auto& line : lines_)
+    if (line.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+int LogCapture::Count(LogLevel level) const {
+  int n = 0;
+  for (const auto& line : lines_) n += line.level == level;
+  return n;
+}
+
+}  // namespace engine

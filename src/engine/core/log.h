@@ -1,0 +1,48 @@
+#pragma once
+// Engine log: one line per message on stderr, "[info] ...", "[warning] ...", "[error] ...".
+// Tests install a LogCapture to collect the lines and assert the fixed texts the game writes.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+namespace Log {
+void Info(std::string_view text);
+void Warning(std::string_view text);
+void Error(std::string_view text);
+void Write(LogLevel level, std::string_view text);
+// Silences stderr output (the lines still reach captures); tests and tools use it.
+void SetQuiet(bool quiet);
+}  // namespace Log
+
+// While alive, every log line is also appended to lines(). Captures nest; the newest gets the lines.
+class LogCapture {
+ public:
+  explicit LogCapture(bool echo = false);
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<LogLine>& lines() const { return lines_; }
+  // True when some line of that level contains `fragment`.
+  bool Contains(std::string_view fragment, LogLevel level) const;
+  bool Contains(std::string_view fragment) const;
+  int Count(LogLevel level) const;
+  void Clear() { lines_.clear(); }
+
+ private:
+  friend void Log::Write(LogLevel, std::string_view);
+  std::vector<LogLine> lines_;
+  LogCapture* previous_;
+  bool echo_;
+};
+
+}  // namespace engine
