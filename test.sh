@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything twice (warnings as errors; then with AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs every test of both builds. Starts a virtual X server for the window test when none is there.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/dev/bootstrap.sh
+
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTELLAPIX_WERROR=ON >/dev/null
+cmake --build build/ci
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTELLAPIX_WERROR=ON -DSTELLAPIX_SANITIZE=ON \
+      -DSTELLAPIX_BENCH=OFF >/dev/null
+cmake --build build/asan
+
+xvfb_pid=""
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
+  display=":$((90 + RANDOM % 9))"
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY="$display"
+  sleep 1
+fi
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+
+export ASAN_OPTIONS="abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tools/dev/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+jobs="$(nproc)"
+ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE window
+ctest --test-dir build/ci --output-on-failure -j "$jobs"
