@@ -1,0 +1,52 @@
+#pragma once
+// A tappable control: a click (press and release on it without dragging) calls onClick while the
+// button is interactable, active and enabled and no CanvasGroup above forbids interaction.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/event_handlers.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine {
+
+class Graphic;
+
+struct ColorBlock {
+  Color normalColor = Color::White();
+  Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
+  Color pressedColor{0.784f, 0.784f, 0.784f, 1};
+  Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+  float colorMultiplier = 1;
+};
+
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
+ public:
+  enum class Transition { None, ColorTint };
+
+  bool interactable = true;
+  Transition transition = Transition::ColorTint;
+  ColorBlock colors;
+  Ref<Graphic> targetGraphic;                  // tinted by the transition; defaults to a Graphic on this object
+  UiEvent<> onClick;
+
+  bool IsInteractable() const;                 // interactable, and every CanvasGroup above allows it
+  bool pressed() const { return pressed_; }
+  void Press();                                // the one funnel every click goes through
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;                  // keeps the tint in step with interactable
+  void OnPointerDown(PointerEventData& eventData) override;
+  void OnPointerUp(PointerEventData& eventData) override;
+  void OnPointerClick(PointerEventData& eventData) override;
+  const char* TypeName() const override { return "Button"; }
+
+ private:
+  void ApplyTint();
+  bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Per-child overrides for layout groups.
+#include "engine/core/component.h"
+
+namespace engine {
+
+class LayoutElement : public Component {
+ public:
+  bool ignoreLayout = false;           // the groups leave this child where it is
+  float preferredWidth = -1;           // -1: use the child's own width
+  float preferredHeight = -1;
+  const char* TypeName() const override { return "LayoutElement"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Base of the components that place their children's rects. The UI pass calls SetLayout on every
+// active, enabled group, parents before children. Children with a LayoutElement ignoreLayout, inactive
+// children and children without a RectTransform are skipped.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/ui/text_anchor.h"
+
+namespace engine {
+
+class RectTransform;
+
+struct RectOffset {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class LayoutGroup : public Component {
+ public:
+  RectOffset padding;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+  virtual void SetLayout() = 0;                    // positions (and maybe sizes) the children now
+  virtual Vector2 PreferredSize() const = 0;       // size that holds every child, padding included
+  std::vector<RectTransform*> LayoutChildren() const;
+
+ protected:
+  // Places `child` with its top-left corner at (x, y) below the parent rect's top-left, size w x h.
+  static void PlaceChild(RectTransform& child, float x, float y, float w, float h);
+};
+
+}  // namespace engine
