@@ -11,9 +11,15 @@ import wave
 
 RATE = 44100
 
-
-def _silence(seconds):
-    return [0.0] * int(seconds * RATE)
+BELL = [(1, 1.0), (2, 0.35), (3, 0.12), (4.2, 0.06)]
+# Band-limited classic waves: a few partials of the ideal shape sound the same and never alias.
+SHAPES = {
+    "sine": [(1, 1.0)],
+    "square": [(k, 1.0 / k) for k in (1, 3, 5, 7, 9, 11)],
+    "triangle": [(k, (-1) ** (i % 2) / (k * k)) for i, k in enumerate((1, 3, 5, 7))],
+}
+BRASS = [(1, 1.0), (2, 0.6), (3, 0.45), (4, 0.3), (5, 0.18), (6, 0.1)]
+MELLOW = [(1, 1.0), (2, 0.2), (3, 0.05)]
 
 
 def _mix(dst, src, at_seconds=0.0, gain=1.0):
@@ -25,8 +31,8 @@ def _mix(dst, src, at_seconds=0.0, gain=1.0):
     return dst
 
 
-def _envelope(n, attack, release, curve=4.0):
-    """Linear attack, exponential release over the rest of the note."""
+def _envelope(n, attack, curve=4.0):
+    """Linear attack, then an exponential release that reaches silence at the note's end."""
     a = max(1, int(attack * RATE))
     out = []
     for i in range(n):
@@ -34,38 +40,28 @@ def _envelope(n, attack, release, curve=4.0):
             out.append(i / a)
         else:
             t = (i - a) / max(1, n - a)
-            out.append(math.exp(-curve * t) * (1.0 - t) if release else 1.0)
+            out.append(math.exp(-curve * t) * (1.0 - t))
     return out
 
 
 def _osc(freq_at, seconds, shape="sine", harmonics=None):
     """An oscillator whose frequency may change over time (freq_at: t in [0,1] -> Hz)."""
+    if harmonics is None:
+        harmonics = SHAPES[shape]
     n = int(seconds * RATE)
     out = []
     phase = 0.0
     for i in range(n):
         f = freq_at(i / max(1, n - 1)) if callable(freq_at) else freq_at
         phase += f / RATE
-        p = phase % 1.0
-        if harmonics:
-            v = sum(a * math.sin(2 * math.pi * k * phase) for k, a in harmonics)
-        elif shape == "sine":
-            v = math.sin(2 * math.pi * p)
-        elif shape == "triangle":
-            v = 4.0 * abs(p - 0.5) - 1.0
-        elif shape == "square":
-            v = 1.0 if p < 0.5 else -1.0
-        elif shape == "saw":
-            v = 2.0 * p - 1.0
-        else:
-            raise ValueError(shape)
-        out.append(v)
+        # Harmonics above the Nyquist frequency would fold back as harsh, out-of-tune partials.
+        out.append(sum(a * math.sin(2 * math.pi * k * phase) for k, a in harmonics if k * f < RATE / 2))
     return out
 
 
 def _note(freq, seconds, shape="sine", attack=0.005, curve=4.0, harmonics=None):
     wave_ = _osc(freq, seconds, shape, harmonics)
-    env = _envelope(len(wave_), attack, True, curve)
+    env = _envelope(len(wave_), attack, curve)
     return [w * e for w, e in zip(wave_, env)]
 
 
@@ -119,11 +115,6 @@ def _hz(note):
     return 440.0 * 2 ** ((semis + 12 * (octave - 4)) / 12)
 
 
-BELL = [(1, 1.0), (2, 0.35), (3, 0.12), (4.2, 0.06)]
-BRASS = [(1, 1.0), (2, 0.6), (3, 0.45), (4, 0.3), (5, 0.18), (6, 0.1)]
-MELLOW = [(1, 1.0), (2, 0.2), (3, 0.05)]
-
-
 def blup():
     s = _note(lambda t: 260 + 700 * t ** 0.6, 0.11, attack=0.003, curve=3.0)
     return _normalize(s, 0.75)
@@ -139,7 +130,7 @@ def wrong():
 
 def delete(rng):
     sweep = _note(lambda t: 900 - 650 * t, 0.12, "triangle", attack=0.002, curve=3.5)
-    hiss = _shape(_noise(0.12, rng, 0.35), _envelope(int(0.12 * RATE), 0.002, True, 6.0))
+    hiss = _shape(_noise(0.12, rng, 0.35), _envelope(int(0.12 * RATE), 0.002, 6.0))
     return _normalize(_mix(sweep, hiss, 0.0, 0.35), 0.6)
 
 
@@ -191,7 +182,7 @@ def start_aim():
 
 
 def shot(rng):
-    crack = _shape(_noise(0.2, rng, 0.9), _envelope(int(0.2 * RATE), 0.001, True, 12.0))
+    crack = _shape(_noise(0.2, rng, 0.9), _envelope(int(0.2 * RATE), 0.001, 12.0))
     thump = _note(lambda t: 140 - 90 * t, 0.2, attack=0.001, curve=6.0)
     return _normalize(_mix(crack, thump, 0.0, 1.2), 0.8)
 
@@ -230,12 +221,12 @@ def firework(rng):
     out = []
     whistle = _note(lambda t: 900 + 1400 * t, 0.45, "sine", attack=0.05, curve=0.8)
     _mix(out, whistle, 0.0, 0.25)
-    bang = _shape(_noise(0.5, rng, 0.5), _envelope(int(0.5 * RATE), 0.002, True, 8.0))
+    bang = _shape(_noise(0.5, rng, 0.5), _envelope(int(0.5 * RATE), 0.002, 8.0))
     _mix(out, bang, 0.45, 1.0)
     _mix(out, _note(lambda t: 90 - 40 * t, 0.4, attack=0.002, curve=5.0), 0.45, 0.8)
     for _ in range(45):
         at = 0.55 + rng.uniform(0.0, 0.9)
-        pop = _shape(_noise(0.012, rng, 1.0), _envelope(int(0.012 * RATE), 0.0005, True, 5.0))
+        pop = _shape(_noise(0.012, rng, 1.0), _envelope(int(0.012 * RATE), 0.0005, 5.0))
         _mix(out, pop, at, rng.uniform(0.15, 0.45))
     return _normalize(out, 0.75)
 
