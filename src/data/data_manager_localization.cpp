@@ -1,0 +1,89 @@
+#include <algorithm>
+#include <vector>
+
+#include "data/data_manager.h"
+#include "data/language_popup.h"
+#include "data/localization_data.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
+#include "engine/io/stored_settings.h"
+
+namespace {
+
+constexpr const char* kLanguageKey = "language";
+constexpr const char* kDefaultLanguage = "english";
+
+void ShowLanguagePopup() {
+  for (auto* popup : engine::GameObject::FindObjectsOfType<LanguagePopup>(true)) {
+    popup->gameObject().SetActive(true);
+    return;
+  }
+  engine::Log::Warning("No language popup in the scene to let the player choose a language");
+}
+
+}  // namespace
+
+bool DataManager::IsKnownLanguage(const std::string& name) const {
+  if (name == kDefaultLanguage) return true;
+  return std::find(Languages.begin(), Languages.end(), name) != Languages.end();
+}
+
+void DataManager::InitLanguage() {
+  if (!engine::StoredSettings::HasKey(kLanguageKey) && Languages.size() >= 2) ShowLanguagePopup();
+  else if (Languages.size() == 1) engine::StoredSettings::SetString(kLanguageKey, Languages[0]);
+  LoadLocalizedText(engine::StoredSettings::GetString(kLanguageKey, kDefaultLanguage));
+}
+
+void DataManager::LoadLocalizedText(const std::string& fileName) {
+  std::optional<std::string> text;
+  // The name reaches file paths: only the shipped languages may form one.
+  if (!IsKnownLanguage(fileName)) {
+    engine::Log::Error("Language \"" + fileName + "\" is not one of the shipped languages; its table is not read");
+  } else {
+    const std::string file = fileName + ".json";
+    const std::string shipped_path = engine::Paths::Combine(engine::Paths::StreamingAssetsPath(), file);
+    const std::string working_path = engine::Paths::Combine(engine::Paths::PersistentDataPath(), file);
+    const std::string editor_path =
+        engine::Paths::Combine(engine::Paths::Combine(engine::Paths::AssetsPath(), "Lumenfold/Resources"), "english.json");
+
+    auto shipped = engine::ReadFile(shipped_path);
+    auto working = engine::ReadFile(working_path);
+    if (shipped && (!working || *working != *shipped)) {
+      if (!engine::WriteFileAtomic(working_path, *shipped))
+        engine::Log::Error("The working copy " + working_path + " could not be written; reading the shipped table");
+      working = shipped;
+    }
+    text = working ? working : shipped;
+    if (!text) text = engine::ReadFile(editor_path);
+  }
+
+  std::optional<LocalizationData> table;
+  if (text && !text->empty()) {
+    std::string why;
+    table = LocalizationData::Parse(*text, fileName + ".json", &why);
+    if (!table) engine::Log::Error("Language table " + fileName + ".json cannot be parsed: " + why);
+  } else if (text) {
+    engine::Log::Error("Language table " + fileName + ".json is empty");
+  } else {
+    engine::Log::Error("Language table " + fileName + ".json was not found");
+  }
+
+  localizedText.clear();
+  isLocalizedTextReady = false;
+  if (!table) {
+    if (!Languages.empty()) engine::StoredSettings::SetString(kLanguageKey, Languages[0]);
+    return;
+  }
+  for (auto& item : table->gameItems) localizedText.emplace(item.key, std::move(item.value));
+  isLocalizedTextReady = true;
+  levelsData = std::move(table->tasksData);
+  randomLetters = std::move(table->randomLetters);
+  subCategories = std::move(table->subCategories);
+}
+
+std::string DataManager::GetLocalizedValue(ElementType key) const {
+  auto it = localizedText.find(key);
+  return it != localizedText.end() ? it->second : "no value";
+}
