@@ -26,6 +26,49 @@ std::string Printable(std::string_view path) {
   return out;
 }
 
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Content is often authored on file systems that ignore case; walk the folders matching each part
+// regardless of ASCII case, so "English" still finds "english.png" here.
+std::optional<std::filesystem::path> FindIgnoringCase(const std::string& normalised,
+                                                      std::initializer_list<std::string_view> extensions) {
+  std::filesystem::path current = Paths::ResourcesPath();
+  std::vector<std::string> parts;
+  for (size_t start = 0; start <= normalised.size();) {
+    size_t end = normalised.find('/', start);
+    if (end == std::string::npos) end = normalised.size();
+    parts.push_back(normalised.substr(start, end - start));
+    start = end + 1;
+  }
+  std::error_code ec;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    std::optional<std::filesystem::path> next;
+    for (std::filesystem::directory_iterator it(current, ec), end; !ec && it != end && !next; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (!last) {
+        if (it->is_directory(ec) && SameIgnoringAsciiCase(name, parts[i])) next = it->path();
+        continue;
+      }
+      if (!it->is_regular_file(ec)) continue;
+      for (auto extension : extensions)
+        if (SameIgnoringAsciiCase(name, parts[i] + std::string(extension))) next = it->path();
+    }
+    if (!next) return std::nullopt;
+    current = *next;
+  }
+  return current;
+}
+
 std::optional<std::filesystem::path> FindNormalised(const std::string& normalised,
                                                     std::initializer_list<std::string_view> extensions) {
   const std::string base = Paths::Combine(Paths::ResourcesPath(), normalised);
@@ -33,7 +76,9 @@ std::optional<std::filesystem::path> FindNormalised(const std::string& normalise
     std::string candidate = base + std::string(extension);
     if (FileExists(candidate)) return std::filesystem::path(candidate);
   }
-  return std::nullopt;
+  auto found = FindIgnoringCase(normalised, extensions);
+  if (found) Log::Warning("Resource \"" + normalised + "\" found as " + found->string() + " (letter case differs)");
+  return found;
 }
 }  // namespace
 

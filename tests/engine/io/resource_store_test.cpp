@@ -53,6 +53,16 @@ TEST_F(ResourceStoreTest, OtherPictureExtensionsAreFound) {
   EXPECT_EQ(log_.Count(LogLevel::Error), 0);
 }
 
+TEST_F(ResourceStoreTest, LetterCaseDifferencesStillFindTheFile) {
+  auto exact = Resources::LoadTexture("Animals/3");
+  auto shouted = Resources::LoadTexture("ANIMALS\\3");
+  ASSERT_TRUE(shouted);
+  EXPECT_EQ(shouted->width(), exact->width());
+  EXPECT_TRUE(log_.Contains("letter case differs", LogLevel::Warning));
+  EXPECT_TRUE(Resources::LoadTemplateJson("~prefabs/letter"));
+  EXPECT_FALSE(Resources::LoadTexture("Animal/3"));
+}
+
 TEST_F(ResourceStoreTest, PathsLeavingTheResourcesFolderAreRefused) {
   for (std::string path : {std::string("../secret"), std::string("..\\secret"), std::string("Animals/../../secret"),
                            folder_ / "secret", std::string("\\secret"), std::string("C:/secret"),
