@@ -47,9 +47,13 @@ bool ReadValue(const Json& v, T& out) {
 template <class T>
 bool ReadValue(const Json& v, std::vector<T>& out) {
   if (!v.is_array()) return false;
-  std::vector<T> items(v.size());
-  for (size_t i = 0; i < v.size(); ++i)
-    if (!ReadValue(v[i], items[i])) return false;
+  std::vector<T> items;
+  items.reserve(v.size());
+  for (const auto& item : v) {
+    T value{};
+    if (!ReadValue(item, value)) return false;
+    items.push_back(std::move(value));
+  }
   out = std::move(items);
   return true;
 }

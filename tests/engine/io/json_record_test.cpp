@@ -102,6 +102,9 @@ TEST(JsonRecordTest, WrongTypedValuesKeepDefaults) {
   }
   EXPECT_EQ(Read(R"({"coins":4.0})").coins, 4);
   EXPECT_EQ(Read(R"({"speed":2})").speed, 2.0f);
+  std::vector<bool> flags{true};
+  ReadField(*ParseJson(R"({"f":[false,true,false]})"), "f", flags);
+  EXPECT_EQ(flags, (std::vector<bool>{false, true, false}));
 }
 
 TEST(JsonRecordTest, CharArrayAcceptsCodesAndOneCharacterStrings) {
