@@ -1,0 +1,265 @@
+#include "engine/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace engine {
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kBlack{0, 0, 0, 255};
+
+bool Near(Color32 a, Color32 b, int tolerance = 1) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+         std::abs(a.a - b.a) <= tolerance;
+}
+
+::testing::AssertionResult PixelNear(const Frame& f, int x, int y, Color32 want, int tolerance = 1) {
+  Color32 got = f.GetPixel(x, y);
+  if (Near(got, want, tolerance)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << int(got.r) << "," << int(got.g)
+                                       << "," << int(got.b) << "," << int(got.a) << " want " << int(want.r) << ","
+                                       << int(want.g) << "," << int(want.b) << "," << int(want.a);
+}
+
+// 2x2 texture, row 0 (bottom) red|green, row 1 (top) blue|white.
+Texture Quadrants(FilterMode filter = FilterMode::Point) {
+  Texture t(2, 2);
+  t.SetPixel(0, 0, kRed);
+  t.SetPixel(1, 0, kGreen);
+  t.SetPixel(0, 1, kBlue);
+  t.SetPixel(1, 1, kWhite);
+  t.filter = filter;
+  return t;
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  Frame frame{8, 8, kBlack};
+  Renderer renderer{frame};
+};
+
+TEST_F(RendererTest, BottomTextureRowLandsAtTheBottomOfTheDestination) {
+  for (FilterMode filter : {FilterMode::Point, FilterMode::Bilinear}) {
+    Texture tex = Quadrants(filter);
+    renderer.DrawSprite(tex, {}, {0, 0, 8, 8});
+    // Away from the middle, where bilinear mixes neighbours, each quadrant keeps its texel.
+    EXPECT_TRUE(PixelNear(frame, 0, 7, kRed));
+    EXPECT_TRUE(PixelNear(frame, 7, 7, kGreen));
+    EXPECT_TRUE(PixelNear(frame, 0, 0, kBlue));
+    EXPECT_TRUE(PixelNear(frame, 7, 0, kWhite));
+  }
+}
+
+TEST_F(RendererTest, SourceRectangleSelectsTexels) {
+  Texture tex = Quadrants();
+  renderer.DrawSprite(tex, {1, 0, 1, 1}, {2, 2, 4, 4});  // only the green texel
+  EXPECT_TRUE(PixelNear(frame, 2, 2, kGreen, 0));
+  EXPECT_TRUE(PixelNear(frame, 5, 5, kGreen, 0));
+  EXPECT_TRUE(PixelNear(frame, 1, 2, kBlack, 0));
+  EXPECT_TRUE(PixelNear(frame, 6, 5, kBlack, 0));
+}
+
+TEST_F(RendererTest, TintAndOpacityMultiply) {
+  Texture tex(1, 1, {200, 100, 50, 255});
+  renderer.DrawSprite(tex, {}, {0, 0, 4, 4}, Color{0.5f, 1, 0, 1});
+  EXPECT_TRUE(PixelNear(frame, 1, 1, {100, 100, 0, 255}));
+  renderer.DrawSprite(tex, {}, {4, 4, 4, 4}, Color::White(), 0.5f);  // over black
+  EXPECT_TRUE(PixelNear(frame, 5, 5, {100, 50, 25, 255}));
+}
+
+TEST_F(RendererTest, HalfRedOverBlue) {
+  frame.Clear(kBlue);
+  Texture tex(1, 1, {255, 0, 0, 128});
+  renderer.DrawSprite(tex, {}, {0, 0, 8, 8});
+  EXPECT_TRUE(PixelNear(frame, 3, 3, {128, 0, 127, 255}));
+  // The same through the solid-colour and rotated paths.
+  frame.Clear(kBlue);
+  renderer.FillRect({0, 0, 8, 8}, Color{1, 0, 0, 128 / 255.0f});
+  EXPECT_TRUE(PixelNear(frame, 3, 3, {128, 0, 127, 255}));
+  frame.Clear(kBlue);
+  renderer.DrawQuad(&tex, {}, QuadFromCenter({4, 4}, {6, 6}, 30));
+  EXPECT_TRUE(PixelNear(frame, 4, 4, {128, 0, 127, 255}));
+}
+
+TEST_F(RendererTest, BlendingWideSpansMatchesSinglePixels) {
+  // Wide spans take the vector path, a 1-pixel span the scalar one; both must agree.
+  Frame wide(9, 1, {10, 200, 30, 255});
+  Frame narrow(1, 1, {10, 200, 30, 255});
+  Texture tex(1, 1, {250, 40, 90, 77});
+  Renderer(wide).DrawSprite(tex, {}, {0, 0, 9, 1});
+  Renderer(narrow).DrawSprite(tex, {}, {0, 0, 1, 1});
+  for (int x = 0; x < 9; ++x) EXPECT_EQ(wide.GetPixel(x, 0), narrow.GetPixel(0, 0));
+}
+
+TEST_F(RendererTest, ClipStackIntersectsAndRestores) {
+  renderer.PushClip({2, 2, 4, 4});
+  renderer.PushClip({4, 0, 8, 8});  // intersects to x 4..6, y 2..6
+  renderer.FillRect({0, 0, 8, 8}, Color{1, 0, 0, 1});
+  EXPECT_TRUE(PixelNear(frame, 4, 2, kRed, 0));
+  EXPECT_TRUE(PixelNear(frame, 5, 5, kRed, 0));
+  EXPECT_TRUE(PixelNear(frame, 3, 3, kBlack, 0));
+  EXPECT_TRUE(PixelNear(frame, 6, 3, kBlack, 0));
+  EXPECT_TRUE(PixelNear(frame, 4, 6, kBlack, 0));
+  renderer.PopClip();
+  renderer.PopClip();
+  renderer.PopClip();  // one too many: ignored
+  EXPECT_EQ(renderer.ClipDepth(), 0);
+  renderer.FillRect({0, 0, 1, 1}, Color{0, 1, 0, 1});
+  EXPECT_TRUE(PixelNear(frame, 0, 0, kGreen, 0));
+}
+
+TEST_F(RendererTest, QuarterTurnMapsCornersClockwise) {
+  Texture tex = Quadrants();
+  // Turning clockwise on screen puts the picture's upper-left (blue) at the upper-right.
+  renderer.DrawQuad(&tex, {}, QuadFromCenter({4, 4}, {8, 8}, 90));
+  EXPECT_TRUE(PixelNear(frame, 7, 0, kBlue, 0));
+  EXPECT_TRUE(PixelNear(frame, 7, 7, kWhite, 0));
+  EXPECT_TRUE(PixelNear(frame, 0, 7, kGreen, 0));
+  EXPECT_TRUE(PixelNear(frame, 0, 0, kRed, 0));
+}
+
+TEST_F(RendererTest, RotatedQuadStaysInsideItsShape) {
+  Texture white(1, 1, kWhite);
+  renderer.DrawQuad(&white, {}, QuadFromCenter({4, 4}, {4, 4}, 45));
+  EXPECT_TRUE(PixelNear(frame, 4, 4, kWhite, 0));
+  EXPECT_TRUE(PixelNear(frame, 1, 1, kBlack, 0));  // the diamond leaves the corners of its box empty
+  EXPECT_TRUE(PixelNear(frame, 6, 6, kBlack, 0));
+  EXPECT_TRUE(PixelNear(frame, 4, 2, kWhite, 0));
+  EXPECT_TRUE(PixelNear(frame, 4, 1, kBlack, 0));  // just past the top vertex at y = 1.17
+}
+
+TEST_F(RendererTest, MirroredQuadFlips) {
+  Texture tex = Quadrants();
+  renderer.DrawQuad(&tex, {}, Matrix2D{-8, 0, 0, 8, 8, 0});
+  EXPECT_TRUE(PixelNear(frame, 0, 0, kWhite, 0));
+  EXPECT_TRUE(PixelNear(frame, 7, 7, kRed, 0));
+}
+
+TEST(RendererMaterialTest, PixelationGivesFlatCellsFromInsideEachCell) {
+  // A 16x8 gradient where every texel differs, shown 32x16 at 4 x 2 cells of 8x8 pixels.
+  Texture tex(16, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      tex.SetPixel(x, y, {static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 32), 7, 255});
+  for (FilterMode filter : {FilterMode::Point, FilterMode::Bilinear}) {
+    tex.filter = filter;
+    Material material("Pixelate");
+    material.SetFloat("_PixelCountU", 4);
+    material.SetFloat("_PixelCountV", 2);
+    Frame frame(32, 16, kBlack);
+    Renderer renderer(frame);
+    renderer.DrawSprite(tex, {}, {0, 0, 32, 16}, Color::White(), 1, &material);
+    for (int cy = 0; cy < 2; ++cy)
+      for (int cx = 0; cx < 4; ++cx) {
+        Color32 cell = frame.GetPixel(cx * 8, cy * 8);
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 8; ++x) ASSERT_EQ(frame.GetPixel(cx * 8 + x, cy * 8 + y), cell) << cx << "," << cy;
+        // The colour comes from a texel inside the cell: cell cx covers texel columns 4cx..4cx+3, and
+        // screen cell row cy covers texture rows from the top.
+        int tx = cell.r / 16, ty = cell.g / 32;
+        EXPECT_GE(tx, cx * 4);
+        EXPECT_LT(tx, cx * 4 + 4);
+        EXPECT_GE(ty, (1 - cy) * 4);
+        EXPECT_LT(ty, (1 - cy) * 4 + 4);
+      }
+  }
+}
+
+TEST(RendererMaterialTest, PixelationAlsoWhenRotated) {
+  Texture tex(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) tex.SetPixel(x, y, {static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30), 0, 255});
+  Material material;
+  material.SetFloat("_PixelCountU", 2);
+  material.SetFloat("_PixelCountV", 2);
+  Frame frame(16, 16, kBlack);
+  Renderer(frame).DrawQuad(&tex, {}, QuadFromCenter({8, 8}, {16, 16}, 90), Color::White(), 1, &material);
+  // A quarter turn keeps 2x2 cells of 8x8 pixels aligned with the frame.
+  for (int cy = 0; cy < 2; ++cy)
+    for (int cx = 0; cx < 2; ++cx)
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          ASSERT_EQ(frame.GetPixel(cx * 8 + x, cy * 8 + y), frame.GetPixel(cx * 8, cy * 8));
+}
+
+TEST(RendererMaterialTest, AlphaHalvesOpacityAndMaskCutsAHole) {
+  Texture tex(4, 4, kRed);
+  auto mask = std::make_shared<Texture>(2, 2, Color32{255, 255, 255, 255});
+  mask->SetPixel(0, 1, {255, 255, 255, 0});  // upper-left quarter of the picture scratched away
+  for (bool rotated : {false, true}) {
+    Frame frame(8, 8, kBlue);
+    Renderer renderer(frame);
+    Material material("AlphaMask");
+    material.SetFloat("_Alpha", 0.5f);
+    Matrix2D quad = rotated ? QuadFromCenter({4, 4}, {8, 8}, 360) : QuadFromRect({0, 0, 8, 8});
+    if (rotated) quad.b = 1e-7f;  // forces the general path with the same coverage
+    renderer.DrawQuad(&tex, {}, quad, Color::White(), 1, &material);
+    EXPECT_TRUE(PixelNear(frame, 6, 6, {128, 0, 127, 255}, 2)) << rotated;
+
+    frame.Clear(kBlue);
+    material.SetFloat("_Alpha", 1);
+    material.SetTexture("_MaskTex", mask);
+    renderer.DrawQuad(&tex, {}, quad, Color::White(), 1, &material);
+    EXPECT_TRUE(PixelNear(frame, 1, 1, kBlue, 0)) << rotated;
+    EXPECT_TRUE(PixelNear(frame, 6, 1, kRed, 0)) << rotated;
+    EXPECT_TRUE(PixelNear(frame, 1, 6, kRed, 0)) << rotated;
+  }
+}
+
+TEST(RendererMaterialTest, UnusableParametersAreIgnored) {
+  Texture tex(2, 2, kRed);
+  Material material;
+  material.SetFloat("_PixelCountU", 0);  // no cells: drawn as a plain picture
+  material.SetFloat("_PixelCountV", -3);
+  material.SetTexture("_MaskTex", nullptr);
+  Frame frame(4, 4, kBlack);
+  Renderer(frame).DrawSprite(tex, {}, {0, 0, 4, 4}, Color::White(), 1, &material);
+  EXPECT_TRUE(PixelNear(frame, 2, 2, kRed, 0));
+}
+
+TEST_F(RendererTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
+  // 3x3 texture: a distinct corner colour, white elsewhere; borders of one texel.
+  Texture tex(3, 3, kWhite);
+  tex.SetPixel(0, 2, kRed);    // upper-left
+  tex.SetPixel(2, 0, kGreen);  // lower-right
+  tex.filter = FilterMode::Point;
+  renderer.DrawNineSlice(tex, {}, {1, 1, 1, 1}, {0, 0, 8, 8}, Color::White(), 1, 2);
+  EXPECT_TRUE(PixelNear(frame, 0, 0, kRed, 0));
+  EXPECT_TRUE(PixelNear(frame, 1, 1, kRed, 0));
+  EXPECT_TRUE(PixelNear(frame, 2, 2, kWhite, 0));
+  EXPECT_TRUE(PixelNear(frame, 6, 6, kGreen, 0));
+  EXPECT_TRUE(PixelNear(frame, 5, 5, kWhite, 0));
+}
+
+TEST_F(RendererTest, RoundedRectLeavesCornersOpen) {
+  renderer.FillRoundedRect({0, 0, 8, 8}, 4, Color{1, 1, 1, 1});
+  EXPECT_TRUE(PixelNear(frame, 0, 0, kBlack, 0));
+  EXPECT_TRUE(PixelNear(frame, 4, 4, kWhite, 0));
+  EXPECT_TRUE(PixelNear(frame, 4, 0, kWhite, 40));
+}
+
+TEST_F(RendererTest, ParticlesDrawEachQuad) {
+  Particle particles[] = {{{1, 1}, 2, 0, Color{1, 0, 0, 1}}, {{6, 6}, 2, 45, Color{0, 1, 0, 1}}};
+  renderer.DrawParticles(particles);
+  EXPECT_TRUE(PixelNear(frame, 0, 0, kRed, 0));
+  EXPECT_TRUE(PixelNear(frame, 6, 6, kGreen, 0));
+  EXPECT_TRUE(PixelNear(frame, 3, 3, kBlack, 0));
+}
+
+TEST_F(RendererTest, DegenerateAndHugeQuadsAreSafe) {
+  Texture tex(2, 2, kRed);
+  renderer.DrawQuad(&tex, {}, Matrix2D{0, 0, 0, 0, 3, 3});  // collapsed: nothing
+  renderer.DrawQuad(&tex, {}, Matrix2D{1e30f, 0, 0, 1e30f, -1e29f, -1e29f});
+  renderer.DrawQuad(nullptr, {}, QuadFromRect({-100, -100, 101, 101}), Color{0, 1, 0, 1});
+  EXPECT_TRUE(PixelNear(frame, 0, 0, kGreen, 0));
+  EXPECT_TRUE(PixelNear(frame, 1, 1, kRed, 0));
+}
+
+}  // namespace
+}  // namespace engine
