@@ -24,10 +24,10 @@ VoiceId SilentMixer::StartVoice(const PlayRequest& request) {
   p.muted = request.muted;
   p.source = request.source ? request.source->Path() : std::string();
   p.frame = Time::frameCount();
-  played_.push_back(std::move(p));
-
+  std::erase_if(voices_, [this](const auto& item) { return !IsPlaying(item.first); });
   VoiceId id = NewVoiceId();
-  voices_[id] = Voice{Now(), request.clip->length(), request.loop, request.volume};
+  voices_[id] = Voice{Now(), request.clip->length(), request.loop, request.volume, p.clip, p.source};
+  played_.push_back(std::move(p));
   return id;
 }
 
@@ -68,11 +68,11 @@ int SilentMixer::PlayCount(std::string_view clip) const {
 
 const SilentMixer::Played* SilentMixer::Last() const { return played_.empty() ? nullptr : &played_.back(); }
 
-int SilentMixer::playingCount() const {
-  int n = 0;
+std::vector<SilentMixer::Playing> SilentMixer::playing() const {
+  std::vector<Playing> out;
   for (const auto& [id, voice] : voices_)
-    if (IsPlaying(id)) ++n;
-  return n;
+    if (IsPlaying(id)) out.push_back({voice.clip, voice.source, voice.volume, voice.loop});
+  return out;
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 //   EXPECT_TRUE(engine::SilentMixer::active()->WasPlayed("blup"));
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "engine/audio/audio_mixer.h"
@@ -23,6 +23,13 @@ class SilentMixer : public AudioMixer {
     int frame = 0;             // Time::frameCount() when it started
   };
 
+  struct Playing {
+    std::string clip;
+    std::string source;
+    float volume = 1;          // now, after any mute or volume change
+    bool loop = false;
+  };
+
   static SilentMixer* active();                          // the installed mixer when it is silent, else nullptr
 
   const std::vector<Played>& played() const { return played_; }  // every start, in order, muted too
@@ -30,7 +37,7 @@ class SilentMixer : public AudioMixer {
   int PlayCount(std::string_view clip) const;             // audible starts of that clip
   const Played* Last() const;                             // the newest start, nullptr when none
   void Clear() { played_.clear(); }                       // forget the record; running voices go on
-  int playingCount() const;                               // voices running now
+  std::vector<Playing> playing() const;                   // voices running now, oldest first
 
   void Stop(VoiceId voice) override;
   void SetVolume(VoiceId voice, float volume) override;
@@ -48,11 +55,13 @@ class SilentMixer : public AudioMixer {
     double length = 0;
     bool loop = false;
     float volume = 1;
+    std::string clip;
+    std::string source;
   };
   double Now() const;
 
   std::vector<Played> played_;
-  std::unordered_map<VoiceId, Voice> voices_;
+  std::map<VoiceId, Voice> voices_;   // ids grow, so this is oldest first
   bool paused_ = false;
   double paused_at_ = 0;
   double paused_total_ = 0;

@@ -68,6 +68,32 @@ void BlendSpan(Color32* dst, const Color32* src, int n) {
   }
 }
 
+void LerpRows(Color32* out, const Color32* a, const Color32* b, uint32_t w, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
+  const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
+  const __m128i half = _mm_set1_epi16(128);
+  for (; i + 4 <= n; i += 4) {
+    __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = FromWord(LerpPacked(ToWord(a[i]), ToWord(b[i]), w));
+}
+
+void LerpColumns(Color32* out, const Color32* row, const int* x0, const int* x1, const uint16_t* w, int n) {
+  for (int i = 0; i < n; ++i) out[i] = FromWord(LerpPacked(ToWord(row[x0[i]]), ToWord(row[x1[i]]), w[i]));
+}
+
 void FillSpan(Color32* dst, Color32 color, int n) {
   for (int i = 0; i < n; ++i) dst[i] = color;
 }

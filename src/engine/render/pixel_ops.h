@@ -4,6 +4,7 @@
 // every channel, where the source's own alpha channel counts as 255. The SSE2 and scalar forms give
 // identical results.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/math.h"
 
@@ -14,6 +15,31 @@ inline uint32_t Div255(uint32_t x) {
   x += 128;
   return (x + (x >> 8)) >> 8;
 }
+
+// Bilinear helpers, weights 0..256 for the second input: (a * (256 - w) + b * w + 128) / 256 per channel.
+inline uint32_t LerpPacked(uint32_t a, uint32_t b, uint32_t w) {
+  // Two channels per 32-bit word; each 16-bit slot holds at most 255 * 256 + 128, so nothing carries over.
+  const uint32_t m = 0x00FF00FF;
+  const uint32_t iw = 256 - w;
+  uint32_t rb = (((a & m) * iw + (b & m) * w + 0x00800080u) >> 8) & m;
+  uint32_t ag = (((a >> 8) & m) * iw + ((b >> 8) & m) * w + 0x00800080u) & ~m;
+  return rb | ag;
+}
+
+inline uint32_t ToWord(Color32 c) {
+  uint32_t v;
+  std::memcpy(&v, &c, 4);
+  return v;
+}
+
+inline Color32 FromWord(uint32_t v) {
+  Color32 c;
+  std::memcpy(static_cast<void*>(&c), &v, 4);
+  return c;
+}
+void LerpRows(Color32* out, const Color32* a, const Color32* b, uint32_t w, int n);  // one weight per span
+// out[i] = row[x0[i]] lerped towards row[x1[i]] by w[i].
+void LerpColumns(Color32* out, const Color32* row, const int* x0, const int* x1, const uint16_t* w, int n);
 
 void BlendSpan(Color32* dst, const Color32* src, int n);                     // per-pixel source alpha
 void FillSpan(Color32* dst, Color32 color, int n);                           // plain copy of one colour

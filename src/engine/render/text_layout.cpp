@@ -1,13 +1,13 @@
 #include "engine/render/text_layout.h"
 
+#include "engine/text/unicode.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 struct Line {
   size_t begin = 0, end = 0;  // code points [begin, end) drawn on this line
@@ -109,50 +109,6 @@ int RoundSize(float size) { return std::max(1, static_cast<int>(std::lround(size
 
 }  // namespace
 
-std::u32string DecodeUtf8(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  size_t i = 0;
-  const size_t n = utf8.size();
-  while (i < n) {
-    auto byte = static_cast<unsigned char>(utf8[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (byte < 0x80) {
-      out.push_back(byte);
-      ++i;
-      continue;
-    } else if ((byte & 0xE0) == 0xC0) {
-      extra = 1, cp = byte & 0x1F, min = 0x80;
-    } else if ((byte & 0xF0) == 0xE0) {
-      extra = 2, cp = byte & 0x0F, min = 0x800;
-    } else if ((byte & 0xF8) == 0xF0) {
-      extra = 3, cp = byte & 0x07, min = 0x10000;
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    bool ok = true;
-    for (int k = 0; k < extra; ++k, ++j) {
-      if (j >= n || (static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
-    }
-    if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(kReplacement);
-      i = ok ? j : std::max(j, i + 1);
-      continue;
-    }
-    out.push_back(cp);
-    i = j;
-  }
-  return out;
-}
 
 Vector2 TextLayout::Measure(std::string_view utf8, const TextStyle& style, float max_width) {
   std::shared_ptr<Font> font = style.font ? style.font : Font::Default(style.bold);

@@ -62,6 +62,4 @@ class TextLayout {
   bool fits_ = true;
 };
 
-std::u32string DecodeUtf8(std::string_view utf8);  // invalid sequences become U+FFFD
-
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_layout.h"
+#include "engine/text/unicode.h"
 
 namespace engine {
 namespace {
@@ -130,7 +131,7 @@ TEST(Utf8Test, DecodesAndReplacesInvalidBytes) {
   EXPECT_EQ(DecodeUtf8("añЖ€😀"), (std::u32string{U'a', U'ñ', U'Ж', U'€', U'😀'}));
   EXPECT_EQ(DecodeUtf8("a\xff" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
   EXPECT_EQ(DecodeUtf8("\xc3"), (std::u32string{0xFFFD}));          // cut short
-  EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD}));      // overlong
+  EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));  // C0 never starts a sequence
   EXPECT_EQ(DecodeUtf8("\xed\xa0\x80"), (std::u32string{0xFFFD}));  // surrogate
 }
 
