@@ -1,0 +1,83 @@
+#pragma once
+// Class-wide helpers of the level screen without state of their own: moving letters between the tile
+// tray and the answer row, the letter and multiple-choice hints, the coin check and display, button
+// fading and tinting, sound and consent toggles, templates and pictures, scenes, screen shape and
+// sharing a screenshot. Letter operations read and consume LevelManager::rightAnswerList.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/level_info.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class Animator;
+class Button;
+class GameObject;
+class Transform;
+struct Sprite;
+}
+class Letter;
+class LetterField;
+
+class Common {
+ public:
+  // Board.
+  static void LetterClick(Letter* tile, std::vector<LetterField*>& fields);
+  static void Clear(LetterField* field);
+  static void ClearAll(std::vector<LetterField*>& fields);
+  static void ClearField(std::vector<LetterField*>& fields);   // the delete button: newest letter first
+  static void RevealOneLetter(std::vector<LetterField*>& fields, std::vector<Letter*>& tiles,
+                              std::vector<char32_t>& rightLetters);
+  static void RevealLetter(std::vector<LetterField*>& fields, std::vector<Letter*>& tiles,
+                           std::vector<char32_t>& rightLetters);
+  static void RemoveWrongLetters(std::vector<LetterField*>& fields, std::vector<Letter*>& tiles,
+                                 std::vector<char32_t>& rightLetters);
+  static void SolveTask(std::vector<LetterField*>& fields, std::vector<Letter*>& tiles,
+                        std::vector<char32_t>& rightLetters);
+
+  // Multiple-choice hints on the answer buttons still in play.
+  static std::string RemoveOneWrongAnswer(std::vector<engine::Button*>& buttons);
+  static std::vector<std::string> RemoveTwoWrongAnswers(std::vector<engine::Button*>& buttons);
+  static void ChanseToMistake(const std::vector<engine::Animator*>& animators, bool value);
+
+  template <class T>
+  static void Shuffle(std::vector<T>& list);  // Fisher-Yates with the engine's random range
+
+  // Coins and buttons.
+  static bool EnoughCoinsForHint(int hint, bool isSoundNeeded = true);
+  static void SetCoinsText();
+  static void SetUpCost(engine::Transform* button, int price);   // child "Image/cost"
+  static void DisableButton(engine::Button* button);
+  static void EnableButton(engine::Button* button);
+  static void ChangeColor(engine::Button* button);
+  static void MusicClick(engine::Button* button);
+  static void SoundsClick(engine::Button* button);
+  static void HandleADconsent(bool state, engine::Button* yes, engine::Button* no);
+
+  // Resources, screen and scenes.
+  static engine::GameObject* CreateFromPrefab(const std::string& name, engine::Transform* parent = nullptr);
+  static std::shared_ptr<engine::Sprite> CreateSprite(const std::string& path);  // null + false when missing
+  static engine::Routine SpawnResourcesObject(std::string path, float delay, std::string sound,
+                                              engine::Transform* parent);
+  static void LoadScene(int index);
+  static float CheckScreenRatio();
+  static engine::Routine Share();
+
+  // After a solved level: the next level, or the menu after the category's last one. Defined with
+  // the win popups.
+  static void OnLevelComplete(LevelInfoRef data);
+
+  static void PlaySound(const std::string& name, float volume = 1.0f);  // through MusicManager, if any
+  static int RandomRange(int minInclusive, int maxExclusive);
+};
+
+template <class T>
+void Common::Shuffle(std::vector<T>& list) {
+  for (int n = static_cast<int>(list.size()); n > 1; --n) {
+    int k = engine::Random::Range(0, n);
+    std::swap(list[n - 1], list[k]);
+  }
+}
