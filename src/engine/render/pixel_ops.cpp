@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace engine::priv {
 
@@ -43,8 +46,51 @@ inline __m128i Blend4(__m128i s, __m128i d) {
 
 }  // namespace
 
+#if defined(__x86_64__)
+static __attribute__((target("avx2"), always_inline)) inline __m256i Div255x16(__m256i x, __m256i k128) {
+  x = _mm256_add_epi16(x, k128);
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// The same blend eight pixels at a time, for processors with AVX2 (chosen once at run time).
+static __attribute__((target("avx2"))) int BlendSpanAvx2(Color32* dst, const Color32* src, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha_bits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i k255 = _mm256_set1_epi16(255);
+  const __m256i k128 = _mm256_set1_epi16(128);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i sa = _mm256_and_si256(s, alpha_bits);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha_bits)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+      continue;
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    __m256i a32 = _mm256_srli_epi32(s, 24);
+    __m256i a16 = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
+    __m256i a_lo = _mm256_unpacklo_epi32(a16, a16), a_hi = _mm256_unpackhi_epi32(a16, a16);
+    __m256i s_op = _mm256_or_si256(s, alpha_bits);
+    __m256i s_lo = _mm256_unpacklo_epi8(s_op, zero), s_hi = _mm256_unpackhi_epi8(s_op, zero);
+    __m256i d_lo = _mm256_unpacklo_epi8(d, zero), d_hi = _mm256_unpackhi_epi8(d, zero);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(s_lo, a_lo),
+                                  _mm256_mullo_epi16(d_lo, _mm256_sub_epi16(k255, a_lo)));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(s_hi, a_hi),
+                                  _mm256_mullo_epi16(d_hi, _mm256_sub_epi16(k255, a_hi)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(Div255x16(lo, k128), Div255x16(hi, k128)));
+  }
+  return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void BlendSpan(Color32* dst, const Color32* src, int n) {
   int i = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2) i = BlendSpanAvx2(dst, src, n);
+#endif
 #if defined(__SSE2__)
   const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i zero = _mm_setzero_si128();
@@ -90,8 +136,40 @@ void LerpRows(Color32* out, const Color32* a, const Color32* b, uint32_t w, int 
   for (; i < n; ++i) out[i] = FromWord(LerpPacked(ToWord(a[i]), ToWord(b[i]), w));
 }
 
-void LerpColumns(Color32* out, const Color32* row, const int* x0, const int* x1, const uint16_t* w, int n) {
-  for (int i = 0; i < n; ++i) out[i] = FromWord(LerpPacked(ToWord(row[x0[i]]), ToWord(row[x1[i]]), w[i]));
+void FillWeightLanes(uint16_t* lanes, const int* w, int n) {
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 4; ++k) lanes[i * 8 + k] = static_cast<uint16_t>(256 - w[i]);
+    for (int k = 4; k < 8; ++k) lanes[i * 8 + k] = static_cast<uint16_t>(w[i]);
+  }
+}
+
+void LerpColumns(Color32* out, const Color32* row, const int* x0, const int* x1, const uint16_t* lanes, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Two pixels per step: each 16-bit lane holds one channel; a and b share one register so a single
+  // multiply weighs both, and the halves are summed afterwards.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  for (; i + 2 <= n; i += 2) {
+    __m128i p0 = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(ToWord(row[x0[i]]))),
+                                                      _mm_cvtsi32_si128(static_cast<int>(ToWord(row[x1[i]])))),
+                                   zero);
+    __m128i p1 = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(ToWord(row[x0[i + 1]]))),
+                           _mm_cvtsi32_si128(static_cast<int>(ToWord(row[x1[i + 1]])))),
+        zero);
+    __m128i m0 = _mm_mullo_epi16(p0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + i * 8)));
+    __m128i m1 = _mm_mullo_epi16(p1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + i * 8 + 8)));
+    // m = [a*(256-w) | b*w]; add the high half onto the low half.
+    __m128i s0 = _mm_add_epi16(m0, _mm_srli_si128(m0, 8));
+    __m128i s1 = _mm_add_epi16(m1, _mm_srli_si128(m1, 8));
+    __m128i both = _mm_unpacklo_epi64(s0, s1);
+    both = _mm_srli_epi16(_mm_add_epi16(both, half), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, zero));
+  }
+#endif
+  for (; i < n; ++i)
+    out[i] = FromWord(LerpPacked(ToWord(row[x0[i]]), ToWord(row[x1[i]]), lanes[i * 8 + 4]));
 }
 
 void FillSpan(Color32* dst, Color32 color, int n) {

@@ -38,8 +38,10 @@ inline Color32 FromWord(uint32_t v) {
   return c;
 }
 void LerpRows(Color32* out, const Color32* a, const Color32* b, uint32_t w, int n);  // one weight per span
-// out[i] = row[x0[i]] lerped towards row[x1[i]] by w[i].
-void LerpColumns(Color32* out, const Color32* row, const int* x0, const int* x1, const uint16_t* w, int n);
+// out[i] = row[x0[i]] lerped towards row[x1[i]] by w[i]; `lanes` holds, per i, four copies of 256 - w[i]
+// followed by four copies of w[i] (see FillWeightLanes).
+void LerpColumns(Color32* out, const Color32* row, const int* x0, const int* x1, const uint16_t* lanes, int n);
+void FillWeightLanes(uint16_t* lanes, const int* w, int n);
 
 void BlendSpan(Color32* dst, const Color32* src, int n);                     // per-pixel source alpha
 void FillSpan(Color32* dst, Color32 color, int n);                           // plain copy of one colour

@@ -204,6 +204,19 @@ void Renderer::DrawAxisAligned(const QuadJob& job, const Box& box) {
   bool contiguous = true;
   for (int i = 1; i < width && contiguous; ++i) contiguous = cols[i] == cols[i - 1] + 1;
 
+  // Bilinear sampling is done in two passes per row: the two texel rows are blended once over the span of
+  // texels the columns touch, then each column blends its two neighbours in that row.
+  int span0 = 0, span_n = 0;
+  if (job.bilinear && width > 0) {
+    span0 = std::min({cols[0], cols[width - 1], cols1[0], cols1[width - 1]});
+    int span1 = std::max({cols[0], cols[width - 1], cols1[0], cols1[width - 1]});
+    span_n = span1 - span0 + 1;
+    for (int i = 0; i < width; ++i) cols[i] -= span0, cols1[i] -= span0;
+    vertical_.resize(static_cast<size_t>(span_n));
+    weight_lanes_.resize(static_cast<size_t>(width) * 8);
+    priv::FillWeightLanes(weight_lanes_.data(), wx, width);
+  }
+
   std::vector<int> mask_cols;
   if (mat.mask) {
     mask_cols.resize(static_cast<size_t>(width));
@@ -236,13 +249,17 @@ void Renderer::DrawAxisAligned(const QuadJob& job, const Box& box) {
       if (fy >= 256) ++y0, fy = 0;
       const Color32* r0 = pixels + static_cast<size_t>(std::clamp(y0, job.cy0, job.cy1)) * tex_w;
       const Color32* r1 = pixels + static_cast<size_t>(std::clamp(y0 + 1, job.cy0, job.cy1)) * tex_w;
-      if (exact_columns && fy == 0) {
-        if (contiguous) src_span = r0 + cols[0];
+      const Color32* row = r0 + span0;
+      if (fy != 0) {
+        priv::LerpRows(vertical_.data(), r0 + span0, r1 + span0, fy, span_n);
+        row = vertical_.data();
+      }
+      if (exact_columns) {
+        if (contiguous) src_span = row + cols[0];
         else
-          for (int i = 0; i < width; ++i) buffer[i] = r0[cols[i]];
+          for (int i = 0; i < width; ++i) buffer[i] = row[cols[i]];
       } else {
-        for (int i = 0; i < width; ++i)
-          buffer[i] = Lerp2D(r0[cols[i]], r0[cols1[i]], r1[cols[i]], r1[cols1[i]], static_cast<uint32_t>(wx[i]), fy);
+        priv::LerpColumns(buffer, row, cols, cols1, weight_lanes_.data(), width);
       }
     } else {
       int row = std::clamp(static_cast<int>(std::floor(tv)), job.cy0, job.cy1);

@@ -108,6 +108,8 @@ class Renderer {
   std::vector<uint8_t> coverage_;
   std::vector<int> columns_;
   std::vector<int> weights_;
+  std::vector<uint16_t> weight_lanes_;  // per column: 4 x (256 - w) then 4 x w, for the SIMD lerp
+  std::vector<Color32> vertical_;       // one row of the texel span, already blended between two rows
 };
 
 }  // namespace engine
