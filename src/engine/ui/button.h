@@ -28,14 +28,13 @@ class Button : public Component,
   bool interactable = true;
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
-  Ref<Graphic> targetGraphic;                  // tinted by the transition; defaults to a Graphic on this object
+  Ref<Graphic> targetGraphic;                  // tinted by the transition; null: the Graphic on this object
   UiEvent<> onClick;
 
   bool IsInteractable() const;                 // interactable, and every CanvasGroup above allows it
   bool pressed() const { return pressed_; }
   void Press();                                // the one funnel every click goes through
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;                  // keeps the tint in step with interactable
@@ -46,6 +45,7 @@ class Button : public Component,
 
  private:
   void ApplyTint();
+  Graphic* Target() const;
   bool pressed_ = false;
 };
 

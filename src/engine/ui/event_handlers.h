@@ -1,6 +1,8 @@
 #pragma once
 // The pointer event interfaces a component implements to receive taps, drags and wheel scrolls from
 // the UI. Events go to the topmost raycast target and bubble up to the first ancestor with a handler.
+#include <typeinfo>
+
 #include "engine/ui/pointer_event_data.h"
 
 namespace engine {
@@ -25,5 +27,13 @@ SP_POINTER_HANDLER(IEndDragHandler, OnEndDrag)                  // release after
 SP_POINTER_HANDLER(IScrollHandler, OnScroll)                    // mouse wheel over the object
 
 #undef SP_POINTER_HANDLER
+
+// A component implementing many handler interfaces that wants only some of them (so the rest bubble
+// past it, e.g. drags to an enclosing scroll list).
+class ISelectiveEventHandler {
+ public:
+  virtual ~ISelectiveEventHandler() = default;
+  virtual bool Handles(const std::type_info& handler_interface) const = 0;
+};
 
 }  // namespace engine

@@ -19,7 +19,8 @@ class EventTrigger : public Component,
                      public IBeginDragHandler,
                      public IDragHandler,
                      public IEndDragHandler,
-                     public IScrollHandler {
+                     public IScrollHandler,
+                     public ISelectiveEventHandler {
  public:
   struct Entry {
     EventTriggerType eventID = EventTriggerType::PointerClick;
@@ -38,6 +39,7 @@ class EventTrigger : public Component,
   void OnDrag(PointerEventData& e) override { Fire(EventTriggerType::Drag, e); }
   void OnEndDrag(PointerEventData& e) override { Fire(EventTriggerType::EndDrag, e); }
   void OnScroll(PointerEventData& e) override { Fire(EventTriggerType::Scroll, e); }
+  bool Handles(const std::type_info& handler_interface) const override;  // only events with entries
   const char* TypeName() const override { return "EventTrigger"; }
 
  private:

@@ -15,7 +15,7 @@ class ExecuteEvents {
     if (!target || !target->activeInHierarchy()) return false;
     std::vector<Ref<Component>> handlers;
     for (const auto& c : target->components())
-      if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
+      if (Wants<H>(c.get())) handlers.emplace_back(c.get());
     for (auto& ref : handlers)
       if (Component* c = ref.get(); c && c->isActiveAndEnabled()) Dispatch(*dynamic_cast<H*>(c), data);
     return !handlers.empty();
@@ -38,8 +38,16 @@ class ExecuteEvents {
   static bool CanHandle(const GameObject* o) {
     if (!o->activeInHierarchy()) return false;
     for (const auto& c : o->components())
-      if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return true;
+      if (Wants<H>(c.get())) return true;
     return false;
+  }
+
+ private:
+  template <class H>
+  static bool Wants(Component* c) {
+    if (!dynamic_cast<H*>(c) || !c->isActiveAndEnabled()) return false;
+    auto* selective = dynamic_cast<ISelectiveEventHandler*>(c);
+    return !selective || selective->Handles(typeid(H));
   }
 };
 

@@ -25,8 +25,10 @@ class LayoutGroup : public Component {
   std::vector<RectTransform*> LayoutChildren() const;
 
  protected:
-  // Places `child` with its top-left corner at (x, y) below the parent rect's top-left, size w x h.
-  static void PlaceChild(RectTransform& child, float x, float y, float w, float h);
+  // Puts `child` at `pos` units from the rect's left (axis 0) or top (axis 1) edge, optionally sized.
+  static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size = -1);
+  float StartOffset(int axis, float required_without_padding) const;  // alignment inside the padding
+  static float PreferredOf(const RectTransform& child, int axis);     // LayoutElement, text or sprite size
 };
 
 }  // namespace engine

@@ -6,7 +6,8 @@
 // objects on different canvases compare directly.
 //
 // Code that moves the Transform (localPosition, SetPosition) instead of anchoredPosition is honoured:
-// the next layout pass turns the change into anchoredPosition.
+// the next layout pass turns the change into anchoredPosition. Awake places the object from its anchors
+// first, so a copy of a template moved right after Instantiate lands exactly where it was put.
 #include <array>
 
 #include "engine/core/component.h"
@@ -33,6 +34,8 @@ class RectTransform : public Component {
 
   // Writes localPosition from the parent's rect now (the UI pass does this for every object).
   void UpdateLocalPosition();
+
+  void Awake() override;
 
   const char* TypeName() const override { return "RectTransform"; }
 

@@ -49,13 +49,14 @@ class ScrollRect : public Component,
   RectTransform* ViewRect() const;
   Vector2 Offset(Vector2 delta) const;      // how far content would lie outside the viewport
   void SetContentPosition(Vector2 anchored);
-  float UnitsPerPixel() const;
+  void UpdatePrevious();
 
   Vector2 velocity_;
   Vector2 press_pointer_local_;
   Vector2 content_start_;
   Vector2 prev_position_;
   bool dragging_ = false;
+  bool scrolling_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/ui/graphic.h"
+
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+bool Graphic::Raycast(Vector2 local) const {
+  Rect r = LocalRectOf(gameObject());
+  r.x -= raycastPadding[0];
+  r.y -= raycastPadding[1];
+  r.width += raycastPadding[0] + raycastPadding[2];
+  r.height += raycastPadding[1] + raycastPadding[3];
+  return r.Contains(local);
+}
+
+Color Graphic::drawColor(float alpha) const {
+  Color c = color * state_tint_;
+  c.a *= alpha;
+  return c;
+}
+
+}  // namespace engine

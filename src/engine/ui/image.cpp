@@ -1,0 +1,74 @@
+#include "engine/ui/image.h"
+
+#include <algorithm>
+
+#include "engine/image/sprite.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw_context.h"
+
+namespace engine {
+namespace {
+
+// The unit square of the renderer (top-left origin, y down) onto a local rect (y up).
+Matrix2D UnitToLocal(const Rect& r) { return {r.width, 0, 0, -r.height, r.x, r.y + r.height}; }
+
+}  // namespace
+
+void Image::SetNativeSize() {
+  auto* rt = GetComponent<RectTransform>();
+  if (!rt || !sprite) return;
+  rt->SetSize({sprite->rect.width, sprite->rect.height});
+}
+
+Rect Image::DrawnRect() const {
+  Rect r = LocalRectOf(gameObject());
+  if (preserveAspect && sprite && sprite->rect.width > 0 && sprite->rect.height > 0 && r.width > 0 &&
+      r.height > 0) {
+    float aspect = sprite->rect.width / sprite->rect.height;
+    Vector2 pivot{0.5f, 0.5f};
+    if (auto* rt = GetComponent<RectTransform>()) pivot = rt->pivot;
+    if (r.width / r.height > aspect) {
+      float w = r.height * aspect;
+      r.x += (r.width - w) * pivot.x;
+      r.width = w;
+    } else {
+      float h = r.width / aspect;
+      r.y += (r.height - h) * pivot.y;
+      r.height = h;
+    }
+  }
+  if (type == Type::Filled) {
+    float f = std::clamp(fillAmount, 0.0f, 1.0f);
+    if (fillMethod == FillMethod::Horizontal) {
+      if (fillOrigin == 1) r.x += r.width * (1 - f);
+      r.width *= f;
+    } else {
+      if (fillOrigin == 1) r.y += r.height * (1 - f);
+      r.height *= f;
+    }
+  }
+  return r;
+}
+
+void Image::Draw(UiDrawContext& context) {
+  Color c = drawColor(context.alpha);
+  if (c.a <= 0) return;
+  Rect r = DrawnRect();
+  if (r.width <= 0 || r.height <= 0) return;
+  const Texture* texture = sprite && sprite->texture ? sprite->texture.get() : Texture::White().get();
+  Rect source = sprite && sprite->texture ? sprite->rect : Rect{0, 0, 4, 4};
+  if (type == Type::Filled) {
+    float f = std::clamp(fillAmount, 0.0f, 1.0f);
+    if (fillMethod == FillMethod::Horizontal) {
+      if (fillOrigin == 1) source.x += source.width * (1 - f);
+      source.width *= f;
+    } else {
+      if (fillOrigin == 1) source.y += source.height * (1 - f);
+      source.height *= f;
+    }
+  }
+  context.renderer.DrawQuad(texture, source, context.localToScreen * UnitToLocal(r), c, 1, material.get());
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include "engine/ui/touch_zone.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/event_trigger.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+GameObject* TouchZone::CreateHitZone(GameObject& button, float width, float height) {
+  GameObject* zone = GameObject::Create("Button Hit Zone", &button);
+  auto* rt = zone->AddComponent<RectTransform>();
+  rt->sizeDelta = {width, height};
+  zone->AddComponent<EmptyGraphic>();
+  auto* trigger = zone->AddComponent<EventTrigger>();
+  trigger->AddForward(EventTriggerType::PointerDown, &button);
+  trigger->AddForward(EventTriggerType::PointerUp, &button);
+  trigger->AddForward(EventTriggerType::PointerClick, &button);
+  return zone;
+}
+
+void TouchZone::Awake() {
+  if (zone_) return;
+  Rect own = LocalRectOf(gameObject());
+  width = std::max(width, own.width);
+  height = std::max(height, own.height);
+  zone_ = CreateHitZone(gameObject(), width, height);
+}
+
+}  // namespace engine
