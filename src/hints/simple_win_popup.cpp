@@ -1,0 +1,30 @@
+#include "hints/simple_win_popup.h"
+
+#include "data/data_manager.h"
+#include "engine/text/unicode.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "hints/win_popup.h"
+#include "menus/music_manager.h"
+#include "play/common.h"
+#include "play/level_manager.h"
+
+void SimpleWinPopup::Start() {
+  DataManager* dm = DataManager::Instance;
+  if (LevelManager::type != GameType::ChoseAnAnswer) Common::PlaySound("trill");
+  if (answer) answer->text = engine::ToUpper(LevelManager::rightAnswer);
+  if (cost) cost->text = WinPopup::RewardText(LevelManager::completeLvlCoins);
+  if (continueButton) continueButton->onClick.AddListener([this] { Continue(); });
+  if (description)
+    description->gameObject().SetActive(dm && dm->imageDescriptionButton && !LevelManager::imageDescription.empty());
+  // The multiply-reward offer needs a rewarded video, which this build cannot show yet.
+  if (doubleCoins) doubleCoins->gameObject().SetActive(false);
+}
+
+void SimpleWinPopup::Continue() {
+  if (continued) return;
+  continued = true;
+  if (continueButton) continueButton->interactable = false;
+  if (MusicManager::instance) MusicManager::instance->StopAllSounds();
+  Common::OnLevelComplete(LevelManager::infoTosave);
+}
