@@ -18,6 +18,6 @@ class Letter : public engine::Component {
   void OnClick() { Clicked.Raise(this); }
   engine::Button* button() const;         // the tile's own button
   engine::Image* image() const;           // the tile's own image
-  void Awake() override;                  // finds textField when the template left it unset
+  void Awake() override;                  // binds the button to OnClick; finds textField if unset
   const char* TypeName() const override { return "Letter"; }
 };
