@@ -21,12 +21,20 @@ GameObject* TouchZone::CreateHitZone(GameObject& button, float width, float heig
   return zone;
 }
 
+Vector2 TouchZone::ZoneSize() const {
+  Rect own = LocalRectOf(gameObject());
+  return {std::max(width, own.width), std::max(height, own.height)};
+}
+
 void TouchZone::Awake() {
   if (zone_) return;
-  Rect own = LocalRectOf(gameObject());
-  width = std::max(width, own.width);
-  height = std::max(height, own.height);
-  zone_ = CreateHitZone(gameObject(), width, height);
+  Vector2 size = ZoneSize();
+  zone_ = CreateHitZone(gameObject(), size.x, size.y);
+}
+
+void TouchZone::LateUpdate() {
+  if (GameObject* zone = zone_.get())
+    if (auto* rt = zone->GetComponent<RectTransform>()) rt->sizeDelta = ZoneSize();
 }
 
 }  // namespace engine
