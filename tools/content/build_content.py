@@ -7,6 +7,7 @@ Run it again after editing the catalogue; `--check` only checks what is already 
 """
 
 import argparse
+import functools
 import json
 import shutil
 import struct
@@ -293,7 +294,7 @@ def write_attribution(cat, plan, package, resources):
     (resources / "ATTRIBUTION.md").write_text("\n".join(lines), encoding="utf-8")
 
 
-def png_problem(path):
+def picture_problem(path):
     """None when path is a non-blank RGBA PNG of the picture size, else what is wrong with it."""
     try:
         data = path.read_bytes()
@@ -323,6 +324,9 @@ def png_problem(path):
 
 
 def check(cat, assets):
+    # Both languages name the same pictures: read each once per check, never across checks, because a
+    # rebuild rewrites them.
+    png_problem = functools.lru_cache(maxsize=None)(picture_problem)
     resources = assets / "resources"
     problems = []
     tables = {}
