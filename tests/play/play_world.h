@@ -1,0 +1,197 @@
+#pragma once
+// The real level scene ("scenes/level.json" and its templates) behind a start scene built in code with
+// a configured DataManager and MusicManager, in a temporary data folder. Levels come from a small test
+// catalogue put in place after boot, so answers are chosen by the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/data_manager.h"
+#include "engine/anim/register_anim_components.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/register_audio_components.h"
+#include "engine/audio/silent_mixer.h"
+#include "engine/automation/state_dump.h"
+#include "engine/backend/headless/headless_loop.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
+#include "engine/io/paths.h"
+#include "engine/io/stored_settings.h"
+#include "engine/serialize/scene_file.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/register_ui_components.h"
+#include "engine/ui/ui_system.h"
+#include "hints/hint_popup.h"
+#include "hints/register_hints_components.h"
+#include "menus/music_manager.h"
+#include "play/letter.h"
+#include "play/letter_field.h"
+#include "play/level_manager.h"
+#include "play/register_play_components.h"
+#include "play/ui_manager.h"
+
+class PlayWorld {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  // Editor settings of the start scene's DataManager; tests change them before Boot().
+  std::function<void(DataManager&)> configure = [](DataManager&) {};
+  engine::HeadlessLoop loop;
+
+  PlayWorld() {
+    static bool registered = false;
+    if (!registered) {
+      engine::RegisterUiComponents();
+      engine::RegisterAnimComponents();
+      engine::RegisterAudioComponents();
+      RegisterHintsComponents();
+      RegisterPlayComponents();
+      engine::Input::Install();
+      registered = true;
+    }
+    engine::UiSystem::Install();
+    engine::Engine::Reset();
+    engine::Input::Reset();
+    engine::AudioMixer::Reset();
+    engine::Screen::SetSize(1080, 1920);
+    folder_ = std::filesystem::temp_directory_path() / ("stellapix-play-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    engine::Paths::SetPersistentDataPath(folder_.string());
+    engine::Paths::SetAssetsPath("");
+    engine::StoredSettings::Reload();
+    LevelManager::ResetStatics();
+    UIManager::levelCompleted = false;
+    HintPopup::ResetStatics();
+    engine::SceneManager::SetBuildList(
+        {{"start", [this] { BuildStart(); }}, {"level", [] { engine::SceneFile::Load("scenes/level.json"); }}});
+  }
+  ~PlayWorld() {
+    engine::Engine::Reset();
+    LevelManager::ResetStatics();
+    DataManager::Instance = nullptr;
+    engine::Paths::SetPersistentDataPath("");
+    engine::StoredSettings::Reload();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Boots the start scene and replaces the catalogue by `categories` (one Default category each:
+  // name -> answers of its levels).
+  DataManager* Boot(const std::vector<std::pair<std::string, std::vector<std::string>>>& categories) {
+    engine::SceneManager::LoadSceneNow(0);
+    loop.RunFrames(1);
+    DataManager* data = DataManager::Instance;
+    if (!data) return nullptr;
+    data->levelsData.clear();
+    int order = 1;
+    for (const auto& [name, answers] : categories) {
+      TasksDictionary dir;
+      dir.name = dir.localizedName = name;
+      dir.orderNumber = order++;
+      int n = 1;
+      for (const auto& answer : answers) {
+        TaskExample level;
+        level.number = n++;
+        level.rightAnswer = answer;
+        dir.Levels.push_back(level);
+      }
+      data->levelsData.push_back(dir);
+    }
+    return data;
+  }
+
+  // Opens the category's current level and waits until the board takes input.
+  UIManager* Open(const std::string& category) {
+    DataManager::Instance->currentDir = category;
+    engine::SceneManager::LoadScene(1);
+    loop.RunFrames(1);
+    return WaitForInput();
+  }
+  UIManager* WaitForInput(int max_frames = 300) {
+    for (int i = 0; i < max_frames && LevelManager::isPaused; ++i) loop.RunFrames(1);
+    return UIManager::current;
+  }
+
+  // A tap by object path, through the real input and UI event routing.
+  void Tap(const std::string& path) {
+    engine::GameObject* object = engine::GameObject::FindGlobal(path);
+    ASSERT_NE(object, nullptr) << path;
+    Tap(*object);
+  }
+  void Tap(engine::GameObject& object) {
+    engine::Vector2 p = ScreenCentre(object);
+    engine::Input::PushPointerDown(0, p.x, p.y);
+    loop.RunFrames(1);
+    engine::Input::PushPointerUp(0, p.x, p.y);
+    loop.RunFrames(1);
+  }
+  void Swipe(engine::GameObject& object, float dx) {
+    engine::Vector2 p = ScreenCentre(object);
+    engine::Input::PushPointerDown(0, p.x, p.y);
+    loop.RunFrames(1);
+    for (int step = 1; step <= 6; ++step) {
+      engine::Input::PushPointerMove(0, p.x + dx * step / 6, p.y);
+      loop.RunFrames(1);
+    }
+    engine::Input::PushPointerUp(0, p.x + dx, p.y);
+    loop.RunFrames(1);
+  }
+  static engine::Vector2 ScreenCentre(engine::GameObject& object) {
+    engine::UiSystem::Layout();
+    auto* rect = object.GetComponent<engine::RectTransform>();
+    auto corners = rect->GetWorldCorners();
+    float x = (corners[0].x + corners[2].x) / 2, y = (corners[0].y + corners[2].y) / 2;
+    return {x, static_cast<float>(engine::Screen::height()) - y};
+  }
+
+  // Taps the first live tile showing `letter` (upper case).
+  void TapLetter(const std::string& letter) {
+    for (Letter* tile : UIManager::current->letterList)
+      if (tile->textField->text == letter && tile->button()->interactable) return Tap(tile->gameObject());
+    ADD_FAILURE() << "no live tile " << letter;
+  }
+  std::string Row() const {  // the fields' letters, "." for an empty field
+    std::string out;
+    for (LetterField* f : UIManager::current->letterFieldsList) out += f->text->text.empty() ? "." : f->text->text;
+    return out;
+  }
+  Json Dump() const { return engine::StateDump::Build(); }
+  std::string DataFile(const std::string& name) const { return (folder_ / name).string(); }
+  engine::SilentMixer& mixer() { return *engine::SilentMixer::active(); }
+
+ private:
+  void BuildStart() {
+    auto* service = engine::GameObject::Create("DataManager");
+    auto* data = service->AddComponent<DataManager>();
+    data->colors = {engine::Color(0.9f, 0.3f, 0.3f), engine::Color(0.3f, 0.6f, 0.9f)};
+    data->solveTaskCost = 50;
+    data->startCoins = 200;
+    data->defaultWinReward = 10;
+    data->fullLettersCount = 12;
+    data->Languages = {"english"};
+    configure(*data);
+    auto* sound_root = engine::GameObject::Create("MusicManager");
+    auto* music = sound_root->AddComponent<engine::AudioSource>();
+    auto* effects = engine::GameObject::Create("Sounds", sound_root)->AddComponent<engine::AudioSource>();
+    effects->playOnAwake = false;
+    music->playOnAwake = false;
+    auto* manager = sound_root->AddComponent<MusicManager>();
+    manager->musicPlayer = music;
+    manager->soundsPlayer = effects;
+    for (const char* name : {"blup", "delete", "wrong", "start", "coins", "finish", "trill"})
+      manager->sounds.push_back(std::make_shared<engine::AudioClip>(name, "/nonexistent/x.wav", 0.2, 44100, 1));
+  }
+  std::filesystem::path folder_;
+};
