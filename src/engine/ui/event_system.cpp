@@ -39,16 +39,32 @@ float ScaleAt(GameObject* object) {
   return 1;
 }
 
+// Enter and exit go to the nearest handler above the object under the pointer; moving between two
+// parts of the same handler (a button's picture and its label) is neither.
+void UpdateHover(PointerState& p, GameObject* hit) {
+  PointerEventData& d = p.data;
+  GameObject* old = d.pointerEnter.get();
+  if (old == hit) return;
+  GameObject* old_handler = old ? ExecuteEvents::GetEventHandler<IPointerExitHandler>(old) : nullptr;
+  GameObject* new_handler = hit ? ExecuteEvents::GetEventHandler<IPointerEnterHandler>(hit) : nullptr;
+  d.pointerEnter = hit;
+  if (old_handler == new_handler) return;
+  if (old_handler) ExecuteEvents::Execute<IPointerExitHandler>(old_handler, d);
+  if (new_handler) ExecuteEvents::Execute<IPointerEnterHandler>(new_handler, d);
+}
+
 void Press(PointerState& p, Vector2 position) {
   PointerEventData& d = p.data;
   const int id = d.pointerId;
+  Ref<GameObject> entered = d.pointerEnter;
   d = PointerEventData{};
   d.pointerId = id;
+  d.pointerEnter = entered;
   d.position = d.pressPosition = position;
   d.eligibleForClick = true;
   d.clickCount = 1;
   GameObject* hit = EventSystem::Raycast(position);
-  d.pointerEnter = hit;
+  UpdateHover(p, hit);
   d.rawPointerPress = hit;
   p.pressed = true;
   p.threshold_px = EventSystem::dragThreshold * ScaleAt(hit);
@@ -65,6 +81,7 @@ void Move(PointerState& p, Vector2 position) {
   PointerEventData& d = p.data;
   d.delta = position - d.position;
   d.position = position;
+  UpdateHover(p, EventSystem::Raycast(position));
   if (!p.pressed) return;
   GameObject* drag = d.pointerDrag.get();
   if (!drag) return;
@@ -98,7 +115,8 @@ void Release(PointerState& p, Vector2 position) {
   d.pointerPress = nullptr;
   d.rawPointerPress = nullptr;
   d.pointerDrag = nullptr;
-  d.pointerEnter = hit;
+  // A lifted finger hovers over nothing; the mouse stays where it is.
+  UpdateHover(p, d.pointerId == 0 ? hit : nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Routes this frame's pointer events to the UI: raycast to the topmost target (canvas sorting order,
 // then sibling order, later siblings on top; CanvasGroup blocksRaycasts, masks and inactive objects
 // respected), then down / up / click / drag / scroll to the first handler on the way up from it.
+// Enter and exit follow the object under each pointer: the mouse while it moves, a finger from its
+// press until it lifts.
 #include <optional>
 #include <vector>
 

@@ -202,6 +202,34 @@ TEST_F(PointerTest, TouchZoneWidensTheTappableArea) {
   EXPECT_EQ(clicks["hint"], 2) << "the zone forwards to the button, which decides";
 }
 
+struct HoverProbe : Component, IPointerEnterHandler, IPointerExitHandler {
+  int enters = 0, exits = 0;
+  void OnPointerEnter(PointerEventData&) override { ++enters; }
+  void OnPointerExit(PointerEventData&) override { ++exits; }
+};
+
+TEST_F(PointerTest, EnterAndExitFollowTheMouseAndEachFinger) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Button* play = MakeButton("play", canvas, {300, 200});
+  MakeImage("label", &play->gameObject(), {100, 50});
+  auto* probe = play->gameObject().AddComponent<HoverProbe>();
+
+  Input::PushPointerMove(0, 200, 480);  // the button's picture
+  Frames();
+  Input::PushPointerMove(0, 270, 480);  // its label: still the same handler
+  Frames();
+  EXPECT_EQ(probe->enters, 1);
+  EXPECT_EQ(probe->exits, 0);
+  Input::PushPointerMove(0, 270, 900);
+  Frames();
+  EXPECT_EQ(probe->exits, 1);
+
+  UiAutomation::TapAt(kCentre, 4);  // a finger enters on its press and leaves when it lifts
+  Frames();
+  EXPECT_EQ(probe->enters, 2);
+  EXPECT_EQ(probe->exits, 2);
+}
+
 class ScrollTest : public UiWorld {
  protected:
   void SetUp() override {
