@@ -1,0 +1,231 @@
+#pragma once
+// The real level scene behind a start scene built in code (a configured DataManager and a silent
+// MusicManager) in a temporary data folder, with a test catalogue put in place after boot. The scene's
+// hint and win panels are the templates "HintPopup" and "WinPopup".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/data_manager.h"
+#include "engine/anim/register_anim_components.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/register_audio_components.h"
+#include "engine/audio/silent_mixer.h"
+#include "engine/automation/state_dump.h"
+#include "engine/backend/headless/headless_loop.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
+#include "engine/io/stored_settings.h"
+#include "engine/serialize/scene_file.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/register_ui_components.h"
+#include "engine/ui/ui_system.h"
+#include "hints/hint_popup.h"
+#include "hints/register_hints_components.h"
+#include "menus/music_manager.h"
+#include "platform/analytics/analytics_service.h"
+#include "platform/analytics/local_event_log.h"
+#include "play/level_manager.h"
+#include "play/register_play_components.h"
+#include "play/ui_manager.h"
+
+// A temporary persistent data folder for tests without a world.
+class TempDataFolder {
+ public:
+  TempDataFolder() : path_(std::filesystem::temp_directory_path() / ("stellapix-events-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    engine::Paths::SetPersistentDataPath(path_.string());
+  }
+  ~TempDataFolder() {
+    engine::Paths::SetPersistentDataPath("");
+    std::filesystem::remove_all(path_);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct TestLevel {
+  TestLevel(const char* a, int c = 0, std::string d = "") : answer(a), cost(c), description(std::move(d)) {}
+  std::string answer;
+  int cost = 0;
+  std::string description;  // the picture description shown after the win
+};
+
+class HintsWorld {
+ public:
+  using Json = nlohmann::ordered_json;
+
+  std::function<void(DataManager&)> configure = [](DataManager&) {};
+  engine::HeadlessLoop loop;
+
+  HintsWorld() {
+    static bool registered = false;
+    if (!registered) {
+      engine::RegisterUiComponents();
+      engine::RegisterAnimComponents();
+      engine::RegisterAudioComponents();
+      RegisterPlayComponents();
+      RegisterHintsComponents();
+      engine::Input::Install();
+      registered = true;
+    }
+    engine::UiSystem::Install();
+    engine::Engine::Reset();
+    engine::Input::Reset();
+    engine::AudioMixer::Reset();
+    engine::Screen::SetSize(1080, 1920);
+    folder_ = std::filesystem::temp_directory_path() / ("stellapix-hints-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    engine::Paths::SetPersistentDataPath(folder_.string());
+    engine::Paths::SetAssetsPath("");
+    engine::StoredSettings::Reload();
+    LevelManager::ResetStatics();
+    UIManager::levelCompleted = false;
+    HintPopup::ResetStatics();
+    AnalyticsService::Install(nullptr);
+    SocialService::Install(nullptr);
+    engine::SceneManager::SetBuildList({{"start", [this] { BuildStart(); }}, {"level", [] { BuildLevel(); }}});
+  }
+  ~HintsWorld() {
+    engine::Engine::Reset();
+    LevelManager::ResetStatics();
+    HintPopup::ResetStatics();
+    DataManager::Instance = nullptr;
+    AnalyticsService::Install(nullptr);
+    SocialService::Install(nullptr);
+    engine::Paths::SetPersistentDataPath("");
+    engine::StoredSettings::Reload();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Boots the start scene and replaces the catalogue by one Default category per entry.
+  DataManager* Boot(const std::vector<std::pair<std::string, std::vector<TestLevel>>>& categories) {
+    engine::SceneManager::LoadSceneNow(0);
+    loop.RunFrames(1);
+    DataManager* data = DataManager::Instance;
+    if (!data) return nullptr;
+    data->levelsData.clear();
+    int order = 1;
+    for (const auto& [name, levels] : categories) {
+      TasksDictionary dir;
+      dir.name = dir.localizedName = name;
+      dir.orderNumber = order++;
+      int n = 1;
+      for (const auto& level : levels) {
+        TaskExample task;
+        task.number = n++;
+        task.rightAnswer = level.answer;
+        task.cost = level.cost;
+        task.imageDescription = level.description;
+        dir.Levels.push_back(task);
+      }
+      data->levelsData.push_back(dir);
+    }
+    return data;
+  }
+
+  // Opens the category's current level and waits until the board takes input.
+  UIManager* Open(const std::string& category) {
+    DataManager::Instance->currentDir = category;
+    engine::SceneManager::LoadScene(1);
+    loop.RunFrames(1);
+    return WaitForInput();
+  }
+  UIManager* WaitForInput(int max_frames = 300) {
+    for (int i = 0; i < max_frames && LevelManager::isPaused; ++i) loop.RunFrames(1);
+    return UIManager::current;
+  }
+  void Seconds(double s) { loop.RunSeconds(s); }
+
+  // A tap by object path (active objects), through the real input and UI event routing.
+  void Tap(const std::string& path) {
+    engine::GameObject* object = engine::GameObject::FindGlobal(path);
+    ASSERT_NE(object, nullptr) << path;
+    engine::UiSystem::Layout();
+    auto corners = object->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    float x = (corners[0].x + corners[2].x) / 2;
+    float y = static_cast<float>(engine::Screen::height()) - (corners[0].y + corners[2].y) / 2;
+    engine::Input::PushPointerDown(0, x, y);
+    loop.RunFrames(1);
+    engine::Input::PushPointerUp(0, x, y);
+    loop.RunFrames(1);
+  }
+  void BackKey() {
+    engine::Input::PushKey(engine::KeyCode::Escape, true);
+    loop.RunFrames(1);
+    engine::Input::PushKey(engine::KeyCode::Escape, false);
+    loop.RunFrames(1);
+  }
+  void OpenHints() { Tap("Canvas/hintsButton"); }
+  // Solves the level through the solve hint of the popup.
+  void SolveByHint() {
+    OpenHints();
+    Tap("Canvas/HintsPopup/Panel/hint2");
+  }
+
+  Json Dump() const { return engine::StateDump::Build(); }
+  engine::SilentMixer& mixer() { return *engine::SilentMixer::active(); }
+  static std::vector<nlohmann::json> Events() { return LocalEventLog::Read(); }
+
+ private:
+  // The level scene with its hint and win panels taken from the templates, whichever way the scene
+  // file itself spells them.
+  static void BuildLevel() {
+    auto text = engine::ReadFile(engine::Paths::Combine(engine::Paths::AssetsPath(), "scenes/level.json"));
+    ASSERT_TRUE(text.has_value());
+    Json scene = Json::parse(*text);
+    for (Json& root : scene["objects"]) {
+      if (!root.contains("children")) continue;
+      for (Json& child : root["children"]) {
+        std::string name = child.value("name", "");
+        if (name == "HintsPopup" && !child.contains("template"))
+          child = Json{{"template", "HintPopup"}, {"name", "HintsPopup"}, {"active", false}};
+        if (name == "WinPopup" && !child.contains("template"))
+          child = Json{{"template", "WinPopup"}, {"name", "WinPopup"}, {"active", false}};
+      }
+    }
+    engine::SceneFile::Build(scene, "scenes/level.json");
+  }
+
+  void BuildStart() {
+    auto* service = engine::GameObject::Create("DataManager");
+    auto* data = service->AddComponent<DataManager>();
+    data->colors = {engine::Color(0.9f, 0.3f, 0.3f), engine::Color(0.3f, 0.6f, 0.9f)};
+    data->solveTaskCost = 50;
+    data->startCoins = 200;
+    data->defaultWinReward = 10;
+    data->fullLettersCount = 12;
+    data->Languages = {"english"};
+    configure(*data);
+    auto* sound_root = engine::GameObject::Create("MusicManager");
+    auto* music = sound_root->AddComponent<engine::AudioSource>();
+    auto* effects = engine::GameObject::Create("Sounds", sound_root)->AddComponent<engine::AudioSource>();
+    effects->playOnAwake = false;
+    music->playOnAwake = false;
+    auto* manager = sound_root->AddComponent<MusicManager>();
+    manager->musicPlayer = music;
+    manager->soundsPlayer = effects;
+    for (const char* name : {"blup", "delete", "wrong", "start", "coins", "finish", "trill", "loose", "rain",
+                             "firework", "menus"})
+      manager->sounds.push_back(std::make_shared<engine::AudioClip>(name, "/nonexistent/x.wav", 0.2, 44100, 1));
+  }
+  std::filesystem::path folder_;
+};
