@@ -101,6 +101,11 @@ void ReadMaterial(FieldReader& f, Graphic& g) {
 }
 
 void ReadGraphic(Graphic& g, FieldReader& f) {
+  if (f.Has("enabled")) {
+    bool enabled = g.enabled();
+    f.Read("enabled", enabled);
+    g.SetEnabled(enabled);
+  }
   f.Read("color", g.color);
   f.Read("raycastTarget", g.raycastTarget);
   if (f.Has("raycastPadding")) {
@@ -231,6 +236,14 @@ void RegisterUiComponents() {
     f.Read("font", t.font);
     f.Read("fontSize", t.fontSize);
     f.Read("bold", t.bold);
+    if (f.Has("fontStyle")) {
+      enum class Style { Normal, Bold, Italic, BoldAndItalic } style = t.bold ? Style::Bold : Style::Normal;
+      ReadEnum(f, "fontStyle", style,
+               Names<Style, 4>{{{"Normal", Style::Normal}, {"Bold", Style::Bold}, {"Italic", Style::Italic},
+                                {"BoldAndItalic", Style::BoldAndItalic}}});
+      // The bundled font has no italic face; italic texts draw upright.
+      t.bold = style == Style::Bold || style == Style::BoldAndItalic;
+    }
     ReadEnum(f, "alignment", t.alignment, kAnchors);
     f.Read("lineSpacing", t.lineSpacing);
     f.Read("resizeTextForBestFit", t.resizeTextForBestFit);

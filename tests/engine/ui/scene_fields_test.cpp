@@ -74,7 +74,7 @@ TEST_F(SceneFieldsTest, AMenuFromAFileIsLaidOutDrawnAndTappable) {
           {"type": "TouchZone", "fields": {"width": 600, "height": 300}}],
          "children": [{"name": "label", "components": [
           {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-          {"type": "Text", "fields": {"text": "Play", "fontSize": 48, "alignment": "MiddleCenter", "bold": true,
+          {"type": "Text", "fields": {"text": "Play", "fontSize": 48, "alignment": "MiddleCenter", "fontStyle": "Bold",
                                       "resizeTextForBestFit": true, "resizeTextMaxSize": 70, "raycastTarget": false}}]}]},
         {"name": "Grid", "components": [
           {"type": "RectTransform", "fields": {"sizeDelta": [440, 100]}},
