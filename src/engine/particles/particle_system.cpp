@@ -57,8 +57,9 @@ void ParticleSystem::Play() {
   playing_ = true;
   time_ = 0;
   rate_debt_ = 0;
-  // Bursts at time 0 go off now, so a burst is visible in the very frame it was asked for.
-  EmitBetween(-1, 0);
+  // The opening bursts wait for the first step, so code that copies a template and then sets its start
+  // colour (the win popup's fireworks) colours the very first burst.
+  opening_pending_ = true;
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -135,6 +136,10 @@ void ParticleSystem::Simulate(float dt) {
   std::erase_if(particles_, [](const LiveParticle& p) { return p.age >= p.lifetime; });
 
   if (!playing_) return;
+  if (opening_pending_) {
+    opening_pending_ = false;
+    EmitBetween(-1, 0);
+  }
   // One step may cross several cycle ends when frames are long or cycles short.
   float remaining = dt;
   while (playing_) {

@@ -26,7 +26,7 @@ class ParticleSystem : public Component, public ICanvasDrawable {
  public:
   ParticleSettings settings;
 
-  void Play();                               // a new cycle from its start (bursts armed again)
+  void Play();                               // a new cycle from its start; its first bursts go off at the next step
   void Stop(bool clear = false);             // stops emitting; live particles finish unless `clear`
   void Clear();                              // removes every live particle
   void Emit(int count);                      // spawns `count` now, playing or not
@@ -53,6 +53,7 @@ class ParticleSystem : public Component, public ICanvasDrawable {
   float time_ = 0;
   float rate_debt_ = 0;
   bool playing_ = false;
+  bool opening_pending_ = false;            // the bursts at time 0 of a cycle begun by Play()
   std::shared_ptr<Texture> texture_;
   std::string texture_path_;
   bool texture_resolved_ = false;

@@ -51,8 +51,9 @@ TEST_F(ParticleTest, ABurstEmitsItsCountAndEveryParticleDiesAfterItsLifetime) {
   p->settings.startLifetimeMin = 0.5f;
   p->settings.startLifetimeMax = 1.0f;
   p->Play();
-  EXPECT_EQ(p->particleCount(), 40);  // in the frame it was asked for
-  loop.RunFrames(20);                   // 1/3 s: nobody is that short-lived
+  loop.RunFrames(1);
+  EXPECT_EQ(p->particleCount(), 40);
+  loop.RunFrames(19);                   // 1/3 s: nobody is that short-lived
   EXPECT_EQ(p->particleCount(), 40);
   loop.RunFrames(25);                   // 0.75 s: some are gone, not all
   EXPECT_LT(p->particleCount(), 40);
@@ -211,6 +212,9 @@ TEST_F(ParticleTest, TemplatesUsePresetsAndOverrideThem) {
   ASSERT_EQ(roots.size(), 2u);
   auto* fw = roots[0]->GetComponent<ParticleSystem>();
   ASSERT_NE(fw, nullptr);
+  fw->SetStartColor(Color(0, 1, 0, 1));  // right after the copy, as the win popup colours its fireworks
+  loop.RunFrames(1);
+  for (const LiveParticle& q : fw->particles()) EXPECT_EQ(q.color, Color(0, 1, 0, 1));
   EXPECT_EQ(fw->settings.maxParticles, 50);   // the field wins over the preset
   EXPECT_TRUE(fw->settings.fadeOut);           // the rest comes from the preset
   EXPECT_TRUE(fw->isPlaying());                // played on enable
