@@ -117,6 +117,9 @@ void LevelManager::CalculateValuesForHints(int value) {
 }
 
 void LevelManager::Initialize() {
+  // A level being built takes no input, however the previous scene was left (the menu's way home
+  // does not go through a solved level).
+  isPaused = true;
   hintsCost.fill(0);
   try {
     DataManager* data = DataManager::Instance;

@@ -185,22 +185,22 @@ TEST_F(BoardTest, ALevelLeftAfterTwoRevealsComesBackWithTwoLockedLetters) {
 TEST_F(BoardTest, ASolvedLevelPaysTheRewardAndWritesTheSave) {
   world.configure = [](DataManager& d) { d.withoutWinPopup = true; };
   OpenLevel({"ox", "yak"});
+  int completions = 0;
+  UIManager::OnLevelComplete.Subscribe([&completions] { ++completions; });
   world.TapLetter("O");
   world.TapLetter("X");
-  world.loop.RunFrames(1);
-  EXPECT_TRUE(UIManager::levelCompleted);
-  EXPECT_TRUE(LevelManager::isPaused);
+  board = world.WaitForInput();  // the next level of the category opens at once
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(LevelManager::rightAnswer, "yak");
   EXPECT_EQ(data->coins, 210);
   EXPECT_EQ(LevelManager::infoTosave->currentLevel, 2);
   EXPECT_EQ(LevelManager::infoTosave->lettersOppened, 0);
-  // The save on disk already holds the next level and the coins.
-  DataManager::Instance->InitializeSaveData();
-  world.loop.RunFrames(3);
+  // The file already holds the next level and the coins: a fresh read of it agrees.
+  data->coins = 0;
+  data->InitializeSaveData();
   EXPECT_EQ(data->coins, 210);
   EXPECT_EQ(data->GetData("Animals").savedData->currentLevel, 2);
-  board = world.WaitForInput();
-  ASSERT_NE(board, nullptr);
-  EXPECT_EQ(LevelManager::rightAnswer, "yak");
 }
 
 TEST_F(BoardTest, TheLastLevelOfACategoryLeadsToTheMenu) {

@@ -23,6 +23,7 @@
 #include "engine/backend/headless/headless_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
@@ -62,6 +63,7 @@ class PlayWorld {
       registered = true;
     }
     engine::UiSystem::Install();
+    engine::Log::SetQuiet(true);  // content helpers still missing log lines; tests capture what they check
     engine::Engine::Reset();
     engine::Input::Reset();
     engine::AudioMixer::Reset();
