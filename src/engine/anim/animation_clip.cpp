@@ -96,6 +96,11 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& json, std::stri
     return std::nullopt;
   };
   if (!json.is_object()) return fail("not a JSON object");
+  // A misspelt key would silently change the clip ("lop": true plays once), so it is named; "about" is
+  // the file's own description for whoever edits it.
+  for (const auto& [key, value] : json.items())
+    if (key != "about" && key != "loop" && key != "speed" && key != "onEnd" && key != "tracks" && key != "length")
+      Log::Warning("Animation clip " + std::string(where) + ": unknown key \"" + key + "\" ignored");
   AnimationClip clip;
   clip.name = std::string(clip_name);
   if (json.contains("loop")) {
@@ -117,6 +122,9 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& json, std::stri
   float last_key = 0;
   for (const Json& t : json["tracks"]) {
     if (!t.is_object()) return fail("a track is not an object");
+    for (const auto& [key, value] : t.items())
+      if (key != "path" && key != "property" && key != "relative" && key != "easing" && key != "keys")
+        Log::Warning("Animation clip " + std::string(where) + ": unknown track key \"" + key + "\" ignored");
     AnimationTrack track;
     if (t.contains("path")) {
       if (!t["path"].is_string()) return fail("a track's \"path\" must be text");

@@ -257,6 +257,16 @@ TEST_F(AnimTest, MissingOrBrokenFilesGiveOneLineAndLeaveTheObjectAlone) {
     EXPECT_FLOAT_EQ(Alpha(o), 1);
   }
 
+  {
+    Clip("Typo", R"({"lop": true, "tracks": [{"property": "alpha", "keys": [[0, 0.5]]}]})");
+    LogCapture log;
+    GameObject* o = Widget();
+    EXPECT_TRUE(o->AddComponent<Animation>()->Play("Typo"));  // a misspelt key is named, the clip still plays
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("unknown key \"lop\""));
+    EXPECT_FLOAT_EQ(Alpha(o), 0.5f);
+  }
+
   Clip("Fade", R"({"tracks": [{"property": "alpha", "keys": [[0, 0.25]]}]})");
   LogCapture log;
   GameObject* o = Widget();
