@@ -5,6 +5,7 @@
 // integers "Music" and "Sounds" (1 on, 0 off).
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ class AudioSource;
 
 class MusicManager : public engine::Component {
  public:
-  static inline MusicManager* instance = nullptr;
+  static MusicManager* instance;  // defined in music_manager.cpp so linking it pulls in only this file
 
   std::vector<std::shared_ptr<engine::AudioClip>> sounds;  // every effect, set in the scene
   engine::AudioSource* musicPlayer = nullptr;              // background music (clip and loop from the scene)
@@ -37,4 +38,11 @@ class MusicManager : public engine::Component {
   void StopAllSounds();                          // stops soundsPlayer
 
   static std::string SoundName(const std::string& clip_name);  // up to the first "."
+
+ private:
+  std::set<std::string> warned_;                 // missing names already reported
 };
+
+// Registers MusicManager with the component registry: "sounds" (clip paths in the resource store),
+// "musicPlayer" and "soundsPlayer" (objects holding an AudioSource), "isMusic", "isSounds".
+void RegisterMenusSoundComponents();

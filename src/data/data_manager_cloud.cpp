@@ -1,0 +1,21 @@
+#include "data/data_manager.h"
+#include "data/save_popup.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/serialize/scene_file.h"
+
+void DataManager::GpPopup(const std::string& saveString) {
+  auto cloud = SaveManager::StringToStruct(saveString);
+  if (!cloud) return;  // StringToStruct said why; nothing to offer the player
+  engine::GameObject* canvas = engine::GameObject::FindWithTag("main_canvas");
+  if (!canvas) engine::Log::Warning("No object tagged main_canvas for the SavePopup; it is placed at the scene root");
+  engine::GameObject* object = engine::Templates::Instantiate("SavePopup", canvas);
+  if (!object) return;
+  auto* popup = object->GetComponent<SavePopup>();
+  if (!popup) {
+    engine::Log::Error("Template SavePopup has no SavePopup component");
+    engine::GameObject::Destroy(object);
+    return;
+  }
+  popup->Init(std::move(*cloud), [this](const DataToSave& data) { SaveFromGP(data); });
+}
