@@ -1,0 +1,53 @@
+// stellapix-content: checks and play-tests a content folder (the assets folder: resources/, streaming/,
+// scenes/).
+//   stellapix-content validate [DIR] [--json]     errors and warnings; exit 1 when there are errors
+//   stellapix-content playtest [DIR] [--out DIR]  plays every level headless; economy CSV and chart
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/io/paths.h"
+#include "playtest.h"
+#include "validator.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: stellapix-content validate [DIR] [--json]\n"
+               "       stellapix-content playtest [DIR] [--out FOLDER] [--json]\n"
+               "DIR is a content folder (default: the game's assets folder).\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  std::string dir, out = "playtest-report";
+  bool json = false;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--json") == 0) json = true;
+    else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+    else if (argv[i][0] == '-') return Usage();
+    else if (dir.empty()) dir = argv[i];
+    else return Usage();
+  }
+  if (dir.empty()) dir = engine::Paths::AssetsPath();
+  engine::Log::SetQuiet(true);
+  if (command == "validate") {
+    content::Report report = content::Validate(dir);
+    std::cout << (json ? report.ToJson() : report.ToText());
+    return report.errors() > 0 ? 1 : 0;
+  }
+  if (command == "playtest") {
+    content::PlaytestOptions options;
+    options.dir = dir;
+    options.outDir = out;
+    content::PlaytestResult result = content::Playtest(options);
+    std::cout << (json ? result.report.ToJson() : result.Summary());
+    return result.report.errors() > 0 ? 1 : 0;
+  }
+  return Usage();
+}
