@@ -80,8 +80,9 @@ TEST_F(HintPopupTest, CoinCheckAtThePriceBoundary) {
   };
   for (Case c : {Case{42, true}, Case{41, false}, Case{0, false}}) {
     SCOPED_TRACE(c.coins);
-    DataManager* data = BootCats();
-    world.Open("Animals");
+    const std::string category = "Animals" + std::to_string(c.coins);  // a fresh record per case
+    DataManager* data = world.Boot({{category, {{"cat"}}}});
+    world.Open(category);
     data->coins = c.coins;
     world.OpenHints();
     world.mixer().Clear();
@@ -105,7 +106,7 @@ TEST_F(HintPopupTest, BackKeyAndBackgroundTapClose) {
   EXPECT_FALSE(LevelManager::isPaused);
 
   world.OpenHints();
-  world.Tap("Canvas/HintsPopup/Panel");  // the panel keeps the tap
+  world.Tap("Canvas/HintsPopup/Panel/Header");  // the panel keeps the tap
   EXPECT_TRUE(PopupDump()["active"].get<bool>());
   engine::Input::PushPointerDown(0, 20, 1900);  // the shaded background near the bottom corner
   world.loop.RunFrames(1);
@@ -198,15 +199,6 @@ TEST_F(HintPopupTest, CoinPacksWhenAPurchaseControllerIsThere) {
 class ChoicePopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      engine::RegisterUiComponents();
-      RegisterHintsComponents();
-      registered = true;
-    }
-    engine::Engine::Reset();
-    LevelManager::ResetStatics();
-    HintPopup::ResetStatics();
     LevelManager::type = GameType::ChoseAnAnswer;
     LevelManager::infoTosave = MakeLevelInfo("Quiz", 1);
     engine::SceneManager::SetBuildList({{"level", [] {
@@ -217,21 +209,16 @@ class ChoicePopupTest : public ::testing::Test {
                                          }}});
     engine::SceneManager::LoadSceneNow(0);
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    LevelManager::ResetStatics();
-    HintPopup::ResetStatics();
-  }
   std::vector<bool> Show() {
     popup->SetActive(true);
-    loop.RunFrames(1);
+    world.loop.RunFrames(1);
     std::vector<bool> open;
     for (int i = 0; i < 3; ++i) open.push_back(popup->GetComponent<HintPopup>()->buttons[i]->interactable);
     popup->SetActive(false);
     return open;
   }
+  HintsWorld world;  // registrations and a clean engine; its own scenes are not used
   static inline engine::GameObject* popup = nullptr;
-  engine::HeadlessLoop loop;
 };
 
 TEST_F(ChoicePopupTest, ButtonsFollowTheBetAndTheAnswersAlreadyRemoved) {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_manager.h"
+#include "data/localized_text.h"
 #include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
@@ -31,7 +32,10 @@
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
+#include "engine/serialize/component_registry.h"
+#include "engine/serialize/field_reader.h"
 #include "engine/serialize/scene_file.h"
+#include "engine/particles/register_particle_components.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/register_ui_components.h"
 #include "engine/ui/ui_system.h"
@@ -81,8 +85,18 @@ class HintsWorld {
       engine::RegisterUiComponents();
       engine::RegisterAnimComponents();
       engine::RegisterAudioComponents();
+      engine::RegisterParticleComponents();
       RegisterPlayComponents();
       RegisterHintsComponents();
+      // The localized label's reader belongs to the data module; until that module registers it the
+      // tests read the same two fields the scene files use.
+      if (!engine::ComponentRegistry::Find("LocalizedText"))
+        engine::ComponentRegistry::Register<LocalizedText>("LocalizedText", [](LocalizedText& t, engine::FieldReader& f) {
+          std::string key;
+          f.Read("key", key);
+          if (auto k = ElementTypeFromName(key)) t.key = *k;
+          f.Read("isToUpperNeeded", t.isToUpperNeeded);
+        });
       engine::Input::Install();
       registered = true;
     }

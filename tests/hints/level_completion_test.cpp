@@ -183,6 +183,9 @@ TEST_F(LevelCompletionTest, SimplifiedPopupWithDescription) {
   world.loop.RunFrames(1);
   EXPECT_EQ(Count("Description"), 1);
 
+  world.Tap(popup->gameObject().Path());  // a tap closes the description
+  world.loop.RunFrames(1);
+  EXPECT_EQ(Count("Description"), 0);
   world.Tap(engine::GameObject::FindObjectOfType<SimpleWinPopup>()->continueButton->gameObject().Path());
   world.loop.RunFrames(2);
   EXPECT_EQ(LevelManager::rightAnswer, "dog");
@@ -202,6 +205,8 @@ TEST_F(LevelCompletionTest, FullPopupOffersTheDescriptionAfterASecond) {
 
   world.Tap("Canvas/WinPopup/Buttons/continueButton");
   world.loop.RunFrames(2);
+  ASSERT_EQ(LevelManager::rightAnswer, "dog");
+  world.WaitForInput();
   Solve();  // a level without a description gets no button
   world.Seconds(1.5);
   EXPECT_EQ(Count("DescriptionButton"), 0);
