@@ -33,8 +33,6 @@ inline std::function<void()> erasureSaved;
 inline std::function<void(UIManager&, const LevelInfoRef&, GameType)> startMode;
 // The advertising controller's banner-hide permission around the level-complete routine.
 inline std::function<void(bool allowed)> setBannerHideAllowed;
-// Wires a created debug button for scene `scene` (1: reset the current category).
-inline std::function<void(engine::GameObject&, int scene)> subscribeDebugButton;
 // Asks again for a rewarded video and a fresh interstitial after a consent change.
 inline std::function<void(bool nonpersonalized)> consentChanged;
 // The multiple-choice mode's wrong answer buttons still in play and its answer animators.

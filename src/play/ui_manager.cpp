@@ -18,6 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "hints/hint_popup.h"
+#include "menus/debug_button.h"
 #include "menus/music_manager.h"
 #include "play/common.h"
 #include "play/letter.h"
@@ -103,7 +104,7 @@ void UIManager::Awake() {
   if (data && data->disablePictureMoveInWithHand) SetHand(taskImage);
   if (data && data->debugButton && border) {
     if (engine::GameObject* debug = Common::CreateFromPrefab("DebugButton", border))
-      if (play_hooks::subscribeDebugButton) play_hooks::subscribeDebugButton(*debug, 1);
+      if (auto* reset = debug->GetComponent<DebugButton>()) reset->Subscribe(1);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "play/common.h"
+#include "play/open_category.h"
 #include "play_world.h"
 
 namespace {
@@ -264,6 +265,28 @@ TEST_F(BoardTest, PausingAndResumingSaveTheRecord) {
   engine::Engine::SendApplicationPause(true);
   engine::Engine::SendApplicationPause(false);
   EXPECT_EQ(saves, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenCategoryTest, OpensTheCurrentLevelOrSaysWhyNot) {
+  PlayWorld world;
+  DataManager* data = world.Boot({{"Animals", {"bee", "ant"}}, {"Birds", {"owl"}}});
+  ASSERT_NE(data, nullptr);
+  engine::LogCapture log;
+  EXPECT_FALSE(OpenCategory("Dinosaurs"));
+  EXPECT_TRUE(log.Contains("no category named \"Dinosaurs\"", engine::LogLevel::Error));
+  LevelInfoRef birds = data->GetData("Birds").savedData;
+  birds->currentLevel = 2;  // its only level is solved
+  data->SaveGameState(birds);
+  EXPECT_FALSE(OpenCategory("Birds"));
+  ASSERT_TRUE(OpenCategory("Animals"));
+  world.loop.RunFrames(1);
+  ASSERT_NE(world.WaitForInput(), nullptr);
+  EXPECT_EQ(engine::SceneManager::activeSceneIndex(), 1);
+  EXPECT_EQ(LevelManager::rightAnswer, "bee");
 }
 
 }  // namespace
