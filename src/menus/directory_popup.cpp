@@ -166,7 +166,7 @@ void DirectoryPopup::SetDirectoryData(engine::GameObject* button, const std::str
   std::shared_ptr<engine::Sprite> sprite;
   if (solved == 0) {
     sprite = defaultPicture;
-    shown.picture = defaultPicture ? defaultPicture->name : "";
+    shown.picture = defaultPicture ? defaultPictureName : "";
   } else {
     sprite = CreateSprite(dirName, &shown.picture);
   }
@@ -222,7 +222,7 @@ void DirectoryPopup::SetMainCategoryData(engine::GameObject* button, const std::
   shown.group = true;
   shown.button = button;
   std::shared_ptr<engine::Sprite> sprite = CreateIcon(group.iconName);
-  shown.picture = sprite ? group.iconName : (defaultPicture ? defaultPicture->name : "");
+  shown.picture = sprite ? group.iconName : (defaultPicture ? defaultPictureName : "");
   if (!sprite) sprite = defaultPicture;
   if (engine::GameObject* imageObject = button->Find("Image"))
     if (auto* picture = imageObject->GetComponent<engine::Image>()) picture->sprite = sprite;

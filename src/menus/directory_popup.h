@@ -36,6 +36,7 @@ class DirectoryPopup : public engine::Component {
   engine::Button* back = nullptr;
   engine::Transform* mainTransform = nullptr;
   std::shared_ptr<engine::Sprite> defaultPicture;
+  std::string defaultPictureName;                     // its resource path, for the dump
 
   void SwitchCategories(const std::string& key);
 

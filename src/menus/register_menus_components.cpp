@@ -31,6 +31,7 @@ void ReadDirectoryPopup(DirectoryPopup& d, FieldReader& f) {
   f.ComponentRef("back", d.back);
   ReadTransform(f, "mainTransform", d.mainTransform);
   f.Sprite("defaultPicture", d.defaultPicture);
+  if (d.defaultPicture) f.Read("defaultPicture", d.defaultPictureName);
 }
 
 void ReadGallery(Gallery& g, FieldReader& f) {

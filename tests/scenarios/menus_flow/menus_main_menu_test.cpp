@@ -1,0 +1,131 @@
+// The main menu through the real start scene: panels, toggles, language button, links, the return
+// after a finished category and the debug reset.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "menus/main_menu_manager.h"
+#include "menus_world.h"
+
+namespace {
+
+TEST(MenusMainMenu, StartsOnTheMainButtonsAndPausesTheLevelGate) {
+  MenusWorld world;
+  LevelManager::isPaused = false;
+  world.Boot();
+  EXPECT_TRUE(LevelManager::isPaused);
+  EXPECT_TRUE(world.Active("Canvas/buttons/play"));
+  EXPECT_TRUE(world.Active("Canvas/socialpanel"));
+  EXPECT_FALSE(world.Active("Canvas/directories"));
+  EXPECT_FALSE(world.Active("Canvas/aboutTransform"));
+  EXPECT_FALSE(world.Active("Canvas/language"));  // one language only
+  EXPECT_FALSE(world.Active("Canvas/gdpr"));
+}
+
+TEST(MenusMainMenu, TheLanguageButtonAppearsWithTwoLanguagesAndOpensTheChooser) {
+  MenusWorld world;
+  world.configure = [](DataManager& d) { d.Languages = {"english", "spanish"}; };
+  world.Boot();
+  ASSERT_TRUE(world.Active("Canvas/language"));
+  world.mixer().Clear();
+  world.Tap("Canvas/language");
+  EXPECT_TRUE(world.Active("Canvas/LanguagePopup"));
+  EXPECT_TRUE(world.mixer().WasPlayed("blup"));
+}
+
+TEST(MenusMainMenu, MusicToggleDimsItsButtonAndWritesMusic) {
+  MenusWorld world;
+  engine::StoredSettings::SetInt("Music", 0);
+  world.Boot();
+  EXPECT_NEAR(world.Alpha("Canvas/music"), 0.5f, 1e-5);
+  EXPECT_NEAR(world.Alpha("Canvas/sounds"), 1.0f, 1e-5);
+  world.Tap("Canvas/music");
+  EXPECT_NEAR(world.Alpha("Canvas/music"), 1.0f, 1e-5);
+  EXPECT_EQ(engine::StoredSettings::GetInt("Music", -1), 1);
+  EXPECT_TRUE(MusicManager::instance->isMusic);
+  world.Tap("Canvas/music");
+  EXPECT_NEAR(world.Alpha("Canvas/music"), 0.5f, 1e-5);
+  EXPECT_EQ(engine::StoredSettings::GetInt("Music", -1), 0);
+  world.Tap("Canvas/sounds");
+  EXPECT_NEAR(world.Alpha("Canvas/sounds"), 0.5f, 1e-5);
+  EXPECT_EQ(engine::StoredSettings::GetInt("Sounds", -1), 0);
+}
+
+TEST(MenusMainMenu, AboutOpensAndClosesWithItsButtonOrTheBackKey) {
+  MenusWorld world;
+  world.Boot();
+  world.Tap("Canvas/buttons/about");
+  EXPECT_TRUE(world.Active("Canvas/aboutTransform"));
+  world.Tap("Canvas/aboutTransform/panel/aboutClose");
+  EXPECT_FALSE(world.Active("Canvas/aboutTransform"));
+  world.Tap("Canvas/buttons/about");
+  world.Key(engine::KeyCode::Escape);
+  EXPECT_FALSE(world.Active("Canvas/aboutTransform"));
+  EXPECT_TRUE(world.Active("Canvas/buttons/play"));
+}
+
+TEST(MenusMainMenu, ExitOpensTheMakersGamesPage) {
+  MenusWorld world;
+  world.Boot();
+  world.Tap("Canvas/buttons/exit");
+  ASSERT_EQ(world.browser->opened.size(), 1u);
+  EXPECT_EQ(world.browser->opened[0], "https://quellmor.example/games");
+}
+
+TEST(MenusMainMenu, BackFromTheCategoryListShowsTheMainButtons) {
+  MenusWorld world;
+  world.Boot();
+  world.OpenCategories();
+  EXPECT_TRUE(world.Active("Canvas/directories"));
+  EXPECT_FALSE(world.Active("Canvas/buttons"));
+  EXPECT_FALSE(world.Active("Canvas/socialpanel"));
+  world.Tap("Canvas/directories/back");
+  EXPECT_FALSE(world.Active("Canvas/directories"));
+  EXPECT_TRUE(world.Active("Canvas/buttons"));
+  // Shown again, the list is the one built the first time.
+  world.OpenCategories();
+  EXPECT_EQ(world.Browser()["categories"].size(), 11u);
+}
+
+TEST(MenusMainMenu, AfterAFinishedCategoryTheMenuOpensOnTheCategoryList) {
+  MenusWorld world;
+  world.Boot();
+  DataManager::Instance->isCategoryCompleted = true;
+  engine::SceneManager::LoadScene(0);
+  world.loop.RunFrames(4);
+  EXPECT_FALSE(DataManager::Instance->isCategoryCompleted);
+  EXPECT_TRUE(world.Active("Canvas/directories"));
+  EXPECT_FALSE(world.Active("Canvas/buttons"));
+  EXPECT_TRUE(world.Browser()["built"].get<bool>());
+}
+
+TEST(MenusMainMenu, ClearSavedDataDeletesOnlyTheSaveFile) {
+  MenusWorld world;
+  world.Boot();
+  DataManager::Instance->saveInstance->Save(DataManager::Instance->path);
+  ASSERT_TRUE(std::filesystem::exists(world.DataFile("saves.json")));
+  engine::StoredSettings::SetInt("Music", 0);
+  MainMenuManager::ClearSavedData();
+  EXPECT_FALSE(std::filesystem::exists(world.DataFile("saves.json")));
+  EXPECT_EQ(engine::StoredSettings::GetInt("Music", 1), 0);
+  MainMenuManager::ClearSavedData();  // nothing left to delete is fine
+}
+
+TEST(MenusMainMenu, TheDebugButtonResetsEverythingAndReopensTheMenu) {
+  MenusWorld world;
+  world.configure = [](DataManager& d) { d.debugButton = true; };
+  world.Boot();
+  DataManager& data = *DataManager::Instance;
+  MenusWorld::SetProgress(data, "Animals", 7);
+  data.saveInstance->Save(data.path);
+  engine::StoredSettings::SetInt("Sounds", 0);
+  ASSERT_TRUE(world.Active("DebugButton"));
+  world.Tap("DebugButton");
+  world.loop.RunFrames(3);
+  EXPECT_FALSE(engine::StoredSettings::HasKey("Sounds"));
+  EXPECT_EQ(DataManager::Instance->GetData("Animals").savedData->currentLevel, 1);
+  EXPECT_EQ(engine::SceneManager::activeSceneIndex(), 0);
+}
+
+}  // namespace
