@@ -22,6 +22,9 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
+  // Takes in any move made through the Transform first, so the group's value replaces it rather than
+  // adding to it for a frame.
+  child.UpdateLocalPosition();
   float scale = axis == 0 ? child.transform().localScale.x : child.transform().localScale.y;
   if (axis == 0) {
     child.anchorMin.x = child.anchorMax.x = 0;

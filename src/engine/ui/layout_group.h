@@ -1,7 +1,9 @@
 #pragma once
 // Base of the components that place their children's rects. The UI pass calls SetLayout on every
 // active, enabled group, parents before children. Children with a LayoutElement ignoreLayout, inactive
-// children and children without a RectTransform are skipped.
+// children and children without a RectTransform are skipped. The group owns its children's positions:
+// a child moved by code goes back to its place on the next pass, so a child that moves on its own
+// (an animated tile) takes a LayoutElement with ignoreLayout or leaves the group.
 #include <vector>
 
 #include "engine/core/component.h"

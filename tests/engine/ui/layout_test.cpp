@@ -133,6 +133,14 @@ TEST_F(LayoutTest, GridSkipsInactiveAndIgnoredChildrenAndFitsItsContent) {
   EXPECT_EQ(InParent(a->gameObject(), grid_rt->gameObject()).x, 0);
   EXPECT_EQ(loose->anchoredPosition, Vector2(400, 400));
   EXPECT_EQ(grid->PreferredSize(), Vector2(200, 200));
+
+  const Rect placed = UiAutomation::ScreenRect(b->gameObject());
+  b->transform().localPosition = b->transform().localPosition + Vector3(30, 40, 0);
+  UiSystem::Render();
+  ExpectRect(UiAutomation::ScreenRect(b->gameObject()), placed);
+  loose->transform().localPosition = loose->transform().localPosition + Vector3(30, 40, 0);
+  Frames();
+  EXPECT_EQ(loose->anchoredPosition, Vector2(430, 440)) << "an ignored child keeps the move";
 }
 
 struct RowCase {
