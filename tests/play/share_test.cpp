@@ -1,0 +1,77 @@
+// Sharing a screenshot from the level: the flag on the game state service starts it on the board, the
+// previous screenshot of the game is replaced, and the local share sheet logs title, text and file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/share/share_service.h"
+#include "play_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShareTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.Boot({{"Animals", {"lion"}}});
+    ASSERT_NE(world.Open("Animals"), nullptr);
+  }
+  std::string ShareOnce() {
+    DataManager::Instance->isSharing = true;
+    world.loop.RunFrames(1);
+    EXPECT_TRUE(LevelManager::isPaused);  // no taps while the screenshot is taken
+    world.loop.RunSeconds(1.0);
+    EXPECT_FALSE(LevelManager::isPaused);
+    return engine::StoredSettings::GetString("scr");
+  }
+  std::vector<std::string> ShareLog() {
+    std::ifstream in(platform::LocalShareService::LogPath());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  PlayWorld world;
+};
+
+TEST_F(ShareTest, ASecondShareReplacesTheFirstScreenshot) {
+  std::string first = ShareOnce();
+  ASSERT_TRUE(fs::exists(world.DataFile(first))) << first;
+  EXPECT_EQ(first.rfind("screen", 0), 0u);
+  std::string second = ShareOnce();
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(fs::exists(world.DataFile(first)));
+  EXPECT_TRUE(fs::exists(world.DataFile(second)));
+  auto lines = ShareLog();
+  ASSERT_EQ(lines.size(), 2u);
+  auto entry = PlayWorld::Json::parse(lines[1]);
+  EXPECT_EQ(entry["title"], DataManager::Instance->GetLocalizedValue(ElementType::sharing_title));
+  EXPECT_EQ(entry["text"], DataManager::Instance->GetLocalizedValue(ElementType::sharing_text) + " " +
+                               DataManager::Instance->adsSettings->appUrl);
+  EXPECT_EQ(entry["image"], world.DataFile(second));
+}
+
+TEST_F(ShareTest, AStoredNameThatIsNotTheGamesOwnScreenshotIsNeverDeleted) {
+  { std::ofstream(world.DataFile("saves.json.keep")) << "precious"; }
+  engine::StoredSettings::SetString("scr", "saves.json.keep");
+  ShareOnce();
+  EXPECT_TRUE(fs::exists(world.DataFile("saves.json.keep")));
+  engine::StoredSettings::SetString("scr", "../screen1.png");
+  ShareOnce();
+  EXPECT_TRUE(fs::exists(world.DataFile("saves.json.keep")));
+}
+
+TEST_F(ShareTest, AFailingShareSheetIsLoggedAndTheLevelGoesOn) {
+  auto local = std::make_unique<platform::LocalShareService>();
+  local->failing = true;
+  platform::ShareService::Install(std::move(local));
+  engine::LogCapture log;
+  ShareOnce();
+  world.loop.RunFrames(1);
+  EXPECT_TRUE(log.Contains("Sharing the screenshot failed", engine::LogLevel::Warning));
+  EXPECT_TRUE(ShareLog().empty());
+  platform::ShareService::Install(nullptr);
+}
+
+}  // namespace
