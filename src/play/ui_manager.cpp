@@ -81,7 +81,7 @@ void UIManager::Awake() {
 
   try {
     level_start_token_ = LevelManager::OnLevelStart.Subscribe(this, &UIManager::SpawnTask);
-    HintPopup::OnHintPopupClicked.Subscribe([this](HintPopup* popup) { AddButtonsListeneres(popup); });
+    hint_popup_token_ = HintPopup::OnHintPopupClicked.Subscribe([this](HintPopup* popup) { AddButtonsListeneres(popup); });
     Need(letterDeleteButton, "letterDeleteButton")->onClick.AddListener([this] { Common::ClearField(letterFieldsList); });
     Need(letterClearButton, "letterClearButton")->onClick.AddListener([this] { Common::ClearAll(letterFieldsList); });
     Need(hintsButton, "hintsButton")->onClick.AddListener([this] {
@@ -111,6 +111,7 @@ void UIManager::Awake() {
 void UIManager::OnDestroy() {
   if (current == this) current = nullptr;
   LevelManager::OnLevelStart.Unsubscribe(level_start_token_);
+  HintPopup::OnHintPopupClicked.Unsubscribe(hint_popup_token_);
   OnHintUsed.Clear();
   OnLevelComplete.Clear();
 }

@@ -80,5 +80,5 @@ class UIManager : public engine::Component {
   void HandOffToMode(const LevelInfo& data, GameType type);
   std::vector<engine::GameObject*> row_objects_;  // every created field object, gaps included
   engine::EventToken level_start_token_ = 0;
-  bool spawn_done_ = false;
+  engine::EventToken hint_popup_token_ = 0;
 };

@@ -2,6 +2,7 @@
 // bought through the board, the per-frame check and the dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -42,7 +43,12 @@ TEST_F(BoardTest, TheLevelIsPreparedAndShownWithEveryTile) {
   for (Letter* t : board->letterList) tray += t->textField->text;
   for (char c : std::string("LION")) EXPECT_NE(tray.find(c), std::string::npos) << c;
   EXPECT_EQ(board->taskLevel->text, "1");
-  EXPECT_TRUE(world.mixer().WasPlayed("start"));
+  EXPECT_EQ(dump["hintsCost"][2], 50);
+  EXPECT_EQ(dump["completeLvlCoins"], 10);
+  EXPECT_EQ(dump["infoTosave"]["directoryName"], "Animals");
+  EXPECT_EQ(dump["levelCompleted"], false);
+  EXPECT_EQ(dump["tiles"][0]["live"], true);
+  EXPECT_NE(std::find(dump["sounds"].begin(), dump["sounds"].end(), "start"), dump["sounds"].end());
 }
 
 TEST_F(BoardTest, TilesFillTheFirstEmptyFieldAndATappedFieldIsRefilledNext) {
