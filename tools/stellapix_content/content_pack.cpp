@@ -43,6 +43,7 @@ PackSettings ReadSettings(Report& report) {
     return s;
   }
   for (const std::string& p : scene->problems()) report.Error("templates", kStartScene, p);
+  if (const Json* music = scene->FindComponentFields("MusicManager")) Take(*music, "sounds", s.soundClips);
   const Json* fields = scene->FindComponentFields("DataManager");
   if (!fields) {
     report.Error("settings", kStartScene, "the start scene has no DataManager; the game cannot boot");

@@ -27,6 +27,8 @@ struct PackSettings {
   int defaultWinReward = 0, solveTaskCost = 0, startCoins = 0;
   int firstBet = 50, secondBet = 60, thirdBet = 70, fourthBet = 80;
 
+  std::vector<std::string> soundClips;     // MusicManager.sounds of the start scene (resource paths)
+
   bool Flag(const char* key) const;         // a bool field of the start scene's DataManager
 };
 

@@ -81,8 +81,28 @@ std::optional<SceneData> SceneData::LoadScene(const std::string& assetsRelative,
     return std::nullopt;
   }
   SceneData scene;
-  for (const Json& entry : (*json)["objects"]) scene.roots_.push_back(scene.Expand(entry, 0));
+  scene.AddObjects((*json)["objects"], assetsRelative, 0);
   return scene;
+}
+
+void SceneData::AddObjects(const Json& objects, const std::string& where, int depth) {
+  for (const Json& entry : objects) {
+    auto include = entry.is_object() ? entry.find("include") : entry.end();
+    if (entry.is_object() && include != entry.end() && include->is_string()) {
+      // {"include": "scenes/x.json"} brings that file's objects in at this place.
+      const std::string path = include->get<std::string>();
+      auto text = depth < kMaxTemplateDepth ? engine::ReadFile(engine::Paths::Combine(engine::Paths::AssetsPath(), path))
+                                            : std::nullopt;
+      auto json = text ? engine::ParseJson(*text) : std::nullopt;
+      if (!json || !json->is_object() || !json->contains("objects") || !(*json)["objects"].is_array()) {
+        problems_.push_back(where + " includes \"" + path + "\", which is missing or not a scene");
+        continue;
+      }
+      AddObjects((*json)["objects"], path, depth + 1);
+      continue;
+    }
+    roots_.push_back(Expand(entry, 0));
+  }
 }
 
 std::optional<SceneData> SceneData::LoadTemplate(const std::string& name, std::string* why) {

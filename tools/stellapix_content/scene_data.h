@@ -32,6 +32,7 @@ class SceneData {
 
  private:
   engine::Json Expand(const engine::Json& entry, int depth);
+  void AddObjects(const engine::Json& objects, const std::string& where, int depth);
   std::vector<engine::Json> roots_;
   std::vector<std::string> problems_;
 };

@@ -474,6 +474,26 @@ class Checker {
     static const char* names[] = {"blup", "wrong", "delete", "start", "coins", "trill", "error", "pixelate",
                                   "startAim", "shot", "miss", "finish", "loose", "firework", "menus"};
     engine::LogCapture quiet;
+    const auto& clips = pack_.settings.soundClips;
+    if (!clips.empty()) {
+      // The sound player's table: each clip under its file name up to the first '.'.
+      std::set<std::string> table;
+      for (const std::string& path : clips) {
+        std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+        name = name.substr(0, name.find('.'));
+        engine::AudioClip::ClearCache();
+        auto clip = engine::AudioClip::Load(path);
+        if (!clip || clip->length() <= 0) {
+          report_.Error("sounds", kStartScene, "MusicManager.sounds names " + Quote(path) + ", which is missing or not WAV/OGG");
+          continue;
+        }
+        if (!table.insert(name).second)
+          report_.Error("sounds", kStartScene, "MusicManager.sounds has two clips named " + Quote(name) + "; the table stops there");
+      }
+      for (const char* name : names)
+        if (!table.count(name)) report_.Error("sounds", kStartScene, std::string("the sound \"") + name + "\" is not in MusicManager.sounds");
+      return;
+    }
     for (const char* name : names) {
       const std::string path = std::string("Sounds/") + name;
       if (!engine::Resources::FindAudio(path)) {
