@@ -1,5 +1,5 @@
-// Button fading and tinting, the sound toggles and the multiple-choice hints of Common, on plain
-// objects outside any scene file.
+// Button fading and tinting, the multiple-choice hints and the shuffle of Common, on plain objects
+// outside any scene file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
