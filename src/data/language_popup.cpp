@@ -29,7 +29,10 @@ void LanguagePopup::Start() {
     button->SetName(name);
     if (engine::GameObject* label = button->Find("Text"))
       if (auto* text = label->GetComponent<engine::Text>()) text->text = engine::ToUpper(name);
-    if (auto* image = button->GetComponent<engine::Image>()) {
+    // The flag goes on the template's "Flag" child when it has one (a plate with flag and name),
+    // otherwise on the button itself.
+    engine::GameObject* flag_object = button->Find("Flag");
+    if (auto* image = (flag_object ? flag_object : button)->GetComponent<engine::Image>()) {
       // The flag is named after the language; a missing one leaves the template's picture.
       if (auto flag = engine::Resources::LoadSprite(name)) image->sprite = std::move(flag);
       else engine::Log::Warning("No flag picture for the language " + name);
