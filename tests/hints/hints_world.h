@@ -1,7 +1,6 @@
 #pragma once
 // The real level scene behind a start scene built in code (a configured DataManager and a silent
-// MusicManager) in a temporary data folder, with a test catalogue put in place after boot. The scene's
-// hint and win panels are the templates "HintPopup" and "WinPopup".
+// MusicManager) in a temporary data folder, with a test catalogue put in place after boot.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_manager.h"
-#include "data/localized_text.h"
+#include "data/register_data_components.h"
 #include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
@@ -29,11 +28,8 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
-#include "engine/serialize/component_registry.h"
-#include "engine/serialize/field_reader.h"
 #include "engine/serialize/scene_file.h"
 #include "engine/particles/register_particle_components.h"
 #include "engine/ui/rect_transform.h"
@@ -42,6 +38,7 @@
 #include "hints/hint_popup.h"
 #include "hints/register_hints_components.h"
 #include "menus/music_manager.h"
+#include "menus/register_menus_components.h"
 #include "platform/analytics/analytics_service.h"
 #include "platform/analytics/local_event_log.h"
 #include "play/level_manager.h"
@@ -87,16 +84,9 @@ class HintsWorld {
       engine::RegisterAudioComponents();
       engine::RegisterParticleComponents();
       RegisterPlayComponents();
+      RegisterDataComponents();
+      RegisterMenusComponents();
       RegisterHintsComponents();
-      // The localized label's reader belongs to the data module; until that module registers it the
-      // tests read the same two fields the scene files use.
-      if (!engine::ComponentRegistry::Find("LocalizedText"))
-        engine::ComponentRegistry::Register<LocalizedText>("LocalizedText", [](LocalizedText& t, engine::FieldReader& f) {
-          std::string key;
-          f.Read("key", key);
-          if (auto k = ElementTypeFromName(key)) t.key = *k;
-          f.Read("isToUpperNeeded", t.isToUpperNeeded);
-        });
       engine::Input::Install();
       registered = true;
     }
@@ -116,7 +106,7 @@ class HintsWorld {
     HintPopup::ResetStatics();
     AnalyticsService::Install(nullptr);
     SocialService::Install(nullptr);
-    engine::SceneManager::SetBuildList({{"start", [this] { BuildStart(); }}, {"level", [] { BuildLevel(); }}});
+    engine::SceneManager::SetBuildList({{"start", [this] { BuildStart(); }}, {"level", [] { engine::SceneFile::Load("scenes/level.json"); }}});
   }
   ~HintsWorld() {
     engine::Engine::Reset();
@@ -200,25 +190,6 @@ class HintsWorld {
   static std::vector<nlohmann::json> Events() { return LocalEventLog::Read(); }
 
  private:
-  // The level scene with its hint and win panels taken from the templates, whichever way the scene
-  // file itself spells them.
-  static void BuildLevel() {
-    auto text = engine::ReadFile(engine::Paths::Combine(engine::Paths::AssetsPath(), "scenes/level.json"));
-    ASSERT_TRUE(text.has_value());
-    Json scene = Json::parse(*text);
-    for (Json& root : scene["objects"]) {
-      if (!root.contains("children")) continue;
-      for (Json& child : root["children"]) {
-        std::string name = child.value("name", "");
-        if (name == "HintsPopup" && !child.contains("template"))
-          child = Json{{"template", "HintPopup"}, {"name", "HintsPopup"}, {"active", false}};
-        if (name == "WinPopup" && !child.contains("template"))
-          child = Json{{"template", "WinPopup"}, {"name", "WinPopup"}, {"active", false}};
-      }
-    }
-    engine::SceneFile::Build(scene, "scenes/level.json");
-  }
-
   void BuildStart() {
     auto* service = engine::GameObject::Create("DataManager");
     auto* data = service->AddComponent<DataManager>();
