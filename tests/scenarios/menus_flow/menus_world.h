@@ -15,6 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_manager.h"
+#include "data/localized_text.h"
+#include "engine/serialize/component_registry.h"
+#include "engine/serialize/field_reader.h"
 #include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
@@ -66,6 +69,14 @@ class MenusWorld {
       RegisterHintsComponents();
       RegisterPlayComponents();
       RegisterMenusComponents();
+      // Until the data module registers its own, the labels need a reader for their text keys.
+      if (!engine::ComponentRegistry::Find("LocalizedText"))
+        engine::ComponentRegistry::Register<LocalizedText>("LocalizedText", [](LocalizedText& t, engine::FieldReader& f) {
+          std::string key;
+          f.Read("key", key);
+          if (auto k = ElementTypeFromName(key)) t.key = *k;
+          f.Read("isToUpperNeeded", t.isToUpperNeeded);
+        });
       engine::Input::Install();
       registered = true;
     }
