@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "data/data_manager.h"
+#include "data/file_names.h"
 #include "data/language_popup.h"
 #include "data/localization_data.h"
 #include "engine/core/game_object.h"
@@ -27,6 +28,7 @@ void ShowLanguagePopup() {
 
 bool DataManager::IsKnownLanguage(const std::string& name) const {
   if (name == kDefaultLanguage) return true;
+  if (!IsPlainFileName(name)) return false;
   return std::find(Languages.begin(), Languages.end(), name) != Languages.end();
 }
 

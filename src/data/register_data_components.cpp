@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/data_manager.h"
+#include "data/file_names.h"
 #include "data/gp_saves_button.h"
 #include "data/language_popup.h"
 #include "data/localized_text.h"
@@ -22,8 +23,7 @@ void ReadLanguages(DataManager& d, engine::FieldReader& f) {
   f.Read("Languages", names);
   d.Languages.clear();
   for (auto& name : names) {
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos ||
-        name.find('\0') != std::string::npos) {
+    if (!IsPlainFileName(name)) {
       f.Warn("DataManager.Languages: \"" + name + "\" cannot name a language table; it is left out");
       continue;
     }

@@ -7,6 +7,7 @@
 
 #include "data/current_task.h"
 #include "data/data_to_save.h"
+#include "data/file_names.h"
 #include "data/sub_categories.h"
 #include "data/tasks_dictionary.h"
 
@@ -78,6 +79,18 @@ TEST(Records, ConstructorsGiveTheDocumentedDefaults) {
   EXPECT_EQ(group.iconName, "Name");
   EXPECT_EQ(group.subcategories.size(), 2u);
   EXPECT_TRUE(DataToSave(7).ads);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileNames, OnlyPlainNamesMayFormAPath) {
+  for (const char* ok : {"Animals", "FruitVeg", "english", "Ñandú y más", "Sports 2", "a.b"})
+    EXPECT_TRUE(IsPlainFileName(ok)) << ok;
+  const std::string with_nul("Anim\0als", 8);
+  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../saves", "Sports/../..", "a/b", "a\\b", "x..y", "tab\there", with_nul})
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
 }
 
 }  // namespace
