@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_manager.h"
+#include "data/register_data_components.h"
 #include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
@@ -39,6 +40,7 @@
 #include "hints/hint_popup.h"
 #include "hints/register_hints_components.h"
 #include "menus/music_manager.h"
+#include "menus/register_menus_components.h"
 #include "play/letter.h"
 #include "play/letter_field.h"
 #include "play/level_manager.h"
@@ -59,7 +61,9 @@ class PlayWorld {
       engine::RegisterUiComponents();
       engine::RegisterAnimComponents();
       engine::RegisterAudioComponents();
+      RegisterDataComponents();
       RegisterHintsComponents();
+      RegisterMenusComponents();
       RegisterPlayComponents();
       engine::Input::Install();
       registered = true;
