@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/data_dump.h"
 #include "data/data_manager.h"
 #include "data/file_names.h"
 #include "data/gp_saves_button.h"
@@ -134,4 +135,5 @@ void RegisterDataComponents() {
     f.ComponentRef("no", p.no);
   });
   engine::ComponentRegistry::Register<GpSavesButton>("GpSavesButton");
+  RegisterDataDump();
 }
