@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/text/unicode.h"
@@ -49,6 +50,28 @@ TEST_F(BoardTest, TheLevelIsPreparedAndShownWithEveryTile) {
   EXPECT_EQ(dump["levelCompleted"], false);
   EXPECT_EQ(dump["tiles"][0]["live"], true);
   EXPECT_NE(std::find(dump["sounds"].begin(), dump["sounds"].end(), "start"), dump["sounds"].end());
+}
+
+TEST_F(BoardTest, FillerLettersRepeatOnlyAfterTheWholeSetWasUsed) {
+  world.configure = [](DataManager& d) { d.fullLettersCount = 11; };
+  data = world.Boot({{"Animals", {"lion"}}});
+  data->randomLetters = {U'x', U'y', U'z'};
+  board = world.Open("Animals");
+  ASSERT_NE(board, nullptr);
+  std::map<char32_t, int> filler;
+  for (char32_t c : LevelManager::fullList) ++filler[c];
+  EXPECT_EQ(LevelManager::fullList.size(), 11u);
+  for (char32_t c : {U'x', U'y', U'z'}) {
+    EXPECT_GE(filler[c], 2);
+    EXPECT_LE(filler[c], 3);
+  }
+  for (char32_t c : {U'l', U'i', U'o', U'n'}) EXPECT_EQ(filler[c], 1);
+}
+
+TEST_F(BoardTest, ALongAnswerFillsTheTrayAlone) {
+  OpenLevel({"rhinocerosfish"});  // 14 letters, 12 tiles asked for
+  EXPECT_EQ(LevelManager::fullList.size(), 14u);
+  EXPECT_EQ(board->letterList.size(), 14u);
 }
 
 TEST_F(BoardTest, TilesFillTheFirstEmptyFieldAndATappedFieldIsRefilledNext) {
