@@ -1,0 +1,64 @@
+// The browser adapter: which links may leave the game, and failures reported rather than hidden.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/log.h"
+#include "platform/browser/browser.h"
+
+namespace {
+
+TEST(Browser, OnlyWebLinksWithAHostAreAllowed) {
+  struct Case {
+    const char* link;
+    bool allowed;
+  };
+  for (const Case& c : {Case{"https://quellmor.example/games", true}, Case{"http://quellmor.example", true},
+                        Case{"HTTPS://Quellmor.example/games?x=1", true}, Case{"https://", false},
+                        Case{"https:///etc/passwd", false}, Case{"file:///etc/passwd", false},
+                        Case{"javascript:alert(1)", false}, Case{"--help", false}, Case{"market://details?id=x", false},
+                        Case{"https://a.example/x y", false}, Case{"https://a.example/\nrm", false}, Case{"", false},
+                        Case{"ftp://quellmor.example", false}}) {
+    EXPECT_EQ(platform::Browser::IsAllowedLink(c.link), c.allowed) << c.link;
+  }
+}
+
+TEST(Browser, TheSystemBrowserRefusesOtherLinksWithALogLine) {
+  platform::SystemBrowser browser;
+  engine::LogCapture log;
+  EXPECT_FALSE(browser.OpenLink("file:///etc/passwd"));
+  EXPECT_TRUE(log.Contains("Link refused", engine::LogLevel::Error));
+}
+
+// With no opener on the search path the spawn fails, and the caller is told so.
+TEST(Browser, AMissingOpenerIsReportedAsAFailure) {
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "stellapix-no-opener";
+  std::filesystem::create_directories(empty);
+  setenv("PATH", empty.c_str(), 1);
+  engine::LogCapture log;
+  bool opened = false;
+  {
+    platform::SystemBrowser browser;
+    opened = browser.OpenLink("https://quellmor.example/games");
+  }
+  setenv("PATH", saved.c_str(), 1);
+  std::filesystem::remove_all(empty);
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(log.Contains("Could not open link https://quellmor.example/games", engine::LogLevel::Error));
+}
+
+TEST(Browser, TheInstalledBrowserIsTheOneUsed) {
+  auto recorder = std::make_unique<platform::RecordingBrowser>();
+  auto* seen = recorder.get();
+  platform::Browser::Install(std::move(recorder));
+  EXPECT_TRUE(platform::Browser::Current().OpenLink("https://quellmor.example/games"));
+  EXPECT_FALSE(platform::Browser::Current().OpenLink("mailto:someone@example.com"));
+  EXPECT_EQ(seen->opened, std::vector<std::string>{"https://quellmor.example/games"});
+  platform::Browser::Install(nullptr);
+}
+
+}  // namespace
