@@ -1,22 +1,189 @@
+// stellapix: the game in a window, or headless under a script for tests and content checks.
+//
+//   stellapix                                  the window (540x960 showing the 1080x1920 frame)
+//   stellapix --headless --script play.txt     plays a script (engine/automation/script.h), "-" = stdin
+//   stellapix --headless --frames 120 --screenshot shot.png
+//
+// Exit codes: 0 fine, 1 a script line or a screenshot failed, 2 bad flags.
+#include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 
-#include "engine/backend/headless/headless_loop.h"
+#include "app/game_boot.h"
+#include "engine/automation/driver.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_manager.h"
+#ifdef STELLAPIX_HAVE_SDL
+#include "engine/backend/sdl/sdl_app.h"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: stellapix [--headless] [--script FILE|-] [--assets DIR] [--data DIR] [--seed N]\n"
+    "                 [--screen WxH] [--window WxH] [--frames N] [--category NAME] [--screenshot FILE]\n"
+    "  --headless        no window: fixed 60 fps steps, silent audio\n"
+    "  --script FILE     play an automation script (implies --headless); - reads standard input\n"
+    "  --assets DIR      content folder (default: the bundled assets)\n"
+    "  --data DIR        persistent data folder (default: ~/.local/share/stellapix)\n"
+    "  --seed N          seed of the shared random generator\n"
+    "  --screen WxH      size of the frame the game draws (default 1080x1920)\n"
+    "  --window WxH      window size (default 540x960); the frame is scaled into it\n"
+    "  --frames N        run N frames (headless: after the script; default 60 without one) and stop\n"
+    "  --category NAME   open that category's current level straight after the start scene\n"
+    "  --screenshot FILE PNG of the frame after the last frame (the window's content when windowed)\n";
+
+struct Flags {
+  bool headless = false;
+  std::string script;
+  std::optional<int> frames;
+  std::string screenshot;
+  int window_width = 540;
+  int window_height = 960;
+  BootOptions boot;
+};
+
+std::optional<int> Int(std::string_view s) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+bool Size(std::string_view s, int* w, int* h) {
+  size_t x = s.find('x');
+  if (x == std::string_view::npos) return false;
+  auto a = Int(s.substr(0, x));
+  auto b = Int(s.substr(x + 1));
+  if (!a || !b || *a < 16 || *b < 16 || *a > 8192 || *b > 8192) return false;
+  *w = *a;
+  *h = *b;
+  return true;
+}
+
+// nullopt after printing why (exit code 2).
+std::optional<Flags> Parse(int argc, char** argv) {
+  Flags f;
+  auto fail = [](const std::string& why) -> std::optional<Flags> {
+    std::fprintf(stderr, "stellapix: %s\n%s", why.c_str(), kUsage);
+    return std::nullopt;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view flag = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (flag == "--help" || flag == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (flag == "--headless") {
+      f.headless = true;
+    } else if (flag == "--script" || flag == "--assets" || flag == "--data" || flag == "--seed" ||
+               flag == "--screen" || flag == "--window" || flag == "--frames" || flag == "--category" ||
+               flag == "--screenshot") {
+      const char* v = value();
+      if (!v) return fail(std::string(flag) + " needs a value");
+      std::string_view s = v;
+      if (flag == "--script") {
+        f.script = v;
+      } else if (flag == "--assets") {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(v, ec)) return fail("--assets: no folder " + std::string(v));
+        f.boot.assets = std::filesystem::absolute(v, ec).lexically_normal().string();
+      } else if (flag == "--data") {
+        f.boot.data = v;
+      } else if (flag == "--seed") {
+        auto n = Int(s);
+        if (!n || *n < 0) return fail("--seed needs a number from 0");
+        f.boot.seed = static_cast<uint32_t>(*n);
+      } else if (flag == "--screen") {
+        if (!Size(s, &f.boot.width, &f.boot.height)) return fail("--screen needs WxH, e.g. 1080x1920");
+      } else if (flag == "--window") {
+        if (!Size(s, &f.window_width, &f.window_height)) return fail("--window needs WxH, e.g. 540x960");
+      } else if (flag == "--frames") {
+        auto n = Int(s);
+        if (!n || *n < 0) return fail("--frames needs a number from 0");
+        f.frames = *n;
+      } else if (flag == "--category") {
+        f.boot.category = v;
+      } else {
+        f.screenshot = v;
+      }
+    } else {
+      return fail("unknown flag " + std::string(flag));
+    }
+  }
+  if (!f.script.empty()) f.headless = true;
+  return f;
+}
+
+std::optional<std::string> ReadScript(const std::string& file) {
+  if (file == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int RunHeadless(const Flags& flags) {
+  std::optional<std::string> script;
+  if (!flags.script.empty()) {
+    script = ReadScript(flags.script);
+    if (!script) {
+      engine::Log::Error("Cannot read the script " + flags.script);
+      return 1;
+    }
+  }
+  BootGame(flags.boot);
+  engine::Driver driver(std::cout);
+  int code = 0;
+  if (script) {
+    auto result = driver.RunScript(*script, flags.script == "-" ? "stdin" : flags.script);
+    if (!result) {
+      engine::Log::Error(result.error);
+      code = 1;
+    }
+  }
+  if (code == 0 && !driver.quitRequested()) {
+    driver.Frames(flags.frames.value_or(script ? 0 : 60));
+    if (!flags.screenshot.empty()) {
+      auto shot = driver.Screenshot(flags.screenshot);
+      if (!shot) {
+        engine::Log::Error(shot.error);
+        code = 1;
+      }
+    }
+  }
+  // Closing the game is when it saves; a script that quit has sent it already.
+  if (!driver.quitRequested()) engine::Engine::SendApplicationQuit();
+  return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 600;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::stoi(argv[++i]);
-  engine::Log::Info("Stellapix: no window or game content yet; running the headless loop for " +
-                    std::to_string(frames) + " frames");
-  engine::SceneManager::SetBuildList({{"Start", nullptr}});
-  engine::SceneManager::LoadSceneNow(0);
-  engine::HeadlessLoop loop;
-  int ran = loop.RunUntilQuit(frames);
-  engine::Log::Info("Headless loop finished after " + std::to_string(ran) + " frames");
-  return 0;
+  auto flags = Parse(argc, argv);
+  if (!flags) return 2;
+  if (flags->boot.assets.empty()) flags->boot.assets = FindAssetsFolder(argc > 0 ? argv[0] : "");
+  if (flags->headless) return RunHeadless(*flags);
+#ifdef STELLAPIX_HAVE_SDL
+  BootGame(flags->boot);
+  engine::WindowOptions window;
+  window.width = flags->window_width;
+  window.height = flags->window_height;
+  window.frameWidth = flags->boot.width;
+  window.frameHeight = flags->boot.height;
+  window.frames = flags->frames.value_or(0);
+  window.screenshot = flags->screenshot;
+  return engine::RunWindowed(window);
+#else
+  engine::Log::Error("This build has no window; run with --headless");
+  return 2;
+#endif
 }

@@ -1,0 +1,138 @@
+#include "app/game_boot.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_registry.h"
+#include "data/data_manager.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/automation/driver.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
+#include "engine/io/resource_store.h"
+#include "engine/io/stored_settings.h"
+#include "engine/serialize/scene_file.h"
+#include "engine/ui/ui_system.h"
+#include "hints/hint_popup.h"
+#include "menus/directory_popup.h"
+#include "menus/music_manager.h"
+#include "menus/resolution_solver.h"
+#include "play/level_manager.h"
+#include "play/open_category.h"
+#include "play/ui_manager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasBuildList(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_regular_file(folder / "scenes" / "build_list.json", ec);
+}
+
+std::vector<engine::SceneEntry> DefaultBuildList() {
+  return {{"start", [] { engine::SceneFile::Load("scenes/start.json"); }},
+          {"level", [] { engine::SceneFile::Load("scenes/level.json"); }}};
+}
+
+}  // namespace
+
+std::string FindAssetsFolder(const std::string& executable) {
+  std::error_code ec;
+  std::vector<fs::path> candidates;
+  fs::path exe = fs::weakly_canonical(fs::path(executable), ec);
+  if (!ec && !executable.empty()) {
+    fs::path dir = exe.parent_path();
+    for (int up = 0; up <= 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+      candidates.push_back(dir / "assets");
+      candidates.push_back(dir / "share" / "stellapix" / "assets");
+      if (dir == dir.parent_path()) break;
+    }
+  }
+  candidates.push_back(fs::current_path(ec) / "assets");
+  candidates.push_back(fs::path(STELLAPIX_SOURCE_DIR) / "assets");
+  for (const fs::path& c : candidates)
+    if (HasBuildList(c)) return c.lexically_normal().string();
+  return (fs::path(STELLAPIX_SOURCE_DIR) / "assets").string();
+}
+
+std::vector<engine::SceneEntry> ReadBuildList(const std::string& assets) {
+  const std::string file = engine::Paths::Combine(assets, "scenes/build_list.json");
+  auto text = engine::ReadFile(file);
+  if (!text) {
+    engine::Log::Error("No build list at " + file + "; using scenes/start.json and scenes/level.json");
+    return DefaultBuildList();
+  }
+  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  std::vector<engine::SceneEntry> out;
+  if (!doc.is_discarded() && doc.is_object() && doc.contains("scenes") && doc["scenes"].is_array()) {
+    for (const auto& entry : doc["scenes"]) {
+      if (!entry.is_object() || !entry.value("name", nlohmann::json()).is_string() ||
+          !entry.value("file", nlohmann::json()).is_string()) {
+        out.clear();
+        break;
+      }
+      std::string scene_file = entry["file"].get<std::string>();
+      out.push_back({entry["name"].get<std::string>(), [scene_file] { engine::SceneFile::Load(scene_file); }});
+    }
+  }
+  if (out.empty()) {
+    engine::Log::Error("Build list " + file +
+                       " is not {\"scenes\": [{\"name\": .., \"file\": ..}, ..]}; using scenes/start.json and "
+                       "scenes/level.json");
+    return DefaultBuildList();
+  }
+  return out;
+}
+
+void BootGame(const BootOptions& options) {
+  engine::Paths::SetAssetsPath(options.assets);
+  engine::Paths::SetPersistentDataPath(options.data);
+  engine::StoredSettings::Reload();
+  if (options.seed) engine::Random::InitState(*options.seed);
+  engine::Screen::SetSize(options.width, options.height);
+
+  RegisterGameComponents();
+  engine::Input::Install();
+  engine::UiSystem::Install();
+  engine::Driver::InstallPopupWatch();
+
+  engine::SceneManager::SetBuildList(ReadBuildList(engine::Paths::AssetsPath()));
+  engine::SceneManager::LoadSceneNow(0);
+
+  if (!options.category.empty()) {
+    // The catalogue is read while the start scene starts up, so the category is opened once its first
+    // frame is over; the level scene then loads at the end of that frame.
+    std::string name = options.category;
+    auto hook = std::make_shared<int>(0);
+    *hook = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [name, hook] {
+      engine::Engine::RemoveFrameHook(*hook);
+      OpenCategory(name);
+    });
+  }
+}
+
+void ResetGameState() {
+  engine::Engine::Reset();
+  engine::Input::Reset();
+  engine::AudioMixer::Reset();
+  engine::Templates::ClearCache();
+  engine::Resources::ClearCache();
+  engine::Random::Reset();
+  engine::Time::SetTimeScale(1);
+  LevelManager::ResetStatics();
+  HintPopup::ResetStatics();
+  ResolutionSolver::ResetStatics();
+  UIManager::levelCompleted = false;
+  DirectoryPopup::currentState = "main";
+  DataManager::Instance = nullptr;
+  MusicManager::instance = nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Bringing the game up, shared by the executable and by scenario tests: folders, random seed, screen
+// size, component types, the input and UI frame work, the build list, then scene 0 ("start") and,
+// when asked, straight into one category's level.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_manager.h"
+
+struct BootOptions {
+  std::string assets;              // content folder; "" = the bundled one (FindAssetsFolder)
+  std::string data;                // persistent data folder; "" = ~/.local/share/stellapix
+  std::optional<uint32_t> seed;    // the shared random generator's seed; none = time-based
+  int width = 1080;                // the frame the UI draws, in pixels
+  int height = 1920;
+  std::string category;            // when set: after the start scene, that category's current level
+};
+
+// The first folder holding "scenes/build_list.json" among: next to the executable and up to three
+// folders above it (a build tree inside the repository), the same with "share/stellapix/assets", the
+// working directory's "assets", and the source tree the program was built from.
+std::string FindAssetsFolder(const std::string& executable);
+
+// Scene entries of "<assets>/scenes/build_list.json": {"scenes": [{"name": "start", "file":
+// "scenes/start.json"}, ...]}. A missing or broken list logs one error and gives start + level.
+std::vector<engine::SceneEntry> ReadBuildList(const std::string& assets);
+
+// Everything up to and including the loaded start scene. Call once per process run (tests: after
+// ResetGameState()).
+void BootGame(const BootOptions& options);
+
+// The class-wide state of engine and game back to a fresh program's: objects, routines, input, sounds,
+// caches and the game's static fields. Scenario tests call it between cases.
+void ResetGameState();

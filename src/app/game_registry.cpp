@@ -1,0 +1,29 @@
+#include "app/game_registry.h"
+
+#include "data/register_data_components.h"
+#include "engine/anim/register_anim_components.h"
+#include "engine/audio/register_audio_components.h"
+#include "engine/particles/register_particle_components.h"
+#include "engine/ui/register_ui_components.h"
+#include "engine/world/physics_2d.h"
+#include "hints/register_hints_components.h"
+#include "menus/music_manager.h"
+#include "menus/register_menus_components.h"
+#include "play/register_play_components.h"
+
+// Each module adds its own one line here.
+void RegisterGameComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  engine::RegisterUiComponents();
+  engine::RegisterAnimComponents();
+  engine::RegisterParticleComponents();
+  engine::RegisterAudioComponents();
+  engine::RegisterWorldComponents();
+  RegisterDataComponents();
+  RegisterMenusSoundComponents();
+  RegisterMenusComponents();
+  RegisterPlayComponents();
+  RegisterHintsComponents();
+}

@@ -1,0 +1,302 @@
+#include "engine/automation/driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/automation/object_path.h"
+#include "engine/automation/state_dump.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/frame.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/ui_automation.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+namespace {
+
+constexpr int kDragSteps = 8;
+
+std::vector<GameObject*> RootCanvases() {
+  std::vector<GameObject*> out;
+  for (GameObject* o : GameObject::AllObjects(false))
+    if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) out.push_back(o);
+  return out;
+}
+
+// What stood under each root canvas right after the last scene load: those are the scene's own screens,
+// not popups, unless their name says so.
+std::vector<Ref<GameObject>>& Baseline() {
+  static std::vector<Ref<GameObject>> baseline;
+  return baseline;
+}
+
+void TakeBaseline() {
+  auto& baseline = Baseline();
+  baseline.clear();
+  for (GameObject* o : GameObject::AllObjects(true))
+    if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+      for (const auto& child : o->children()) baseline.emplace_back(child.get());
+}
+
+bool InBaseline(const GameObject* o) {
+  const auto& baseline = Baseline();
+  return std::any_of(baseline.begin(), baseline.end(), [o](const Ref<GameObject>& r) { return r.get() == o; });
+}
+
+bool NamedPopup(const std::string& name) {
+  std::string lower;
+  for (char ch : name) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  return lower.find("popup") != std::string::npos;
+}
+
+// A dump key "a.b.0" walks objects by key and arrays by index.
+const Driver::Json* Walk(const Driver::Json& root, std::string_view key) {
+  const Driver::Json* node = &root;
+  size_t start = 0;
+  while (start <= key.size()) {
+    size_t dot = key.find('.', start);
+    std::string part(key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (node->is_object()) {
+      auto it = node->find(part);
+      if (it == node->end()) return nullptr;
+      node = &*it;
+    } else if (node->is_array()) {
+      if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+      size_t index = std::stoul(part);
+      if (index >= node->size()) return nullptr;
+      node = &(*node)[index];
+    } else {
+      return nullptr;
+    }
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return node;
+}
+
+bool OnScreen(Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x < Screen::width() && p.y < Screen::height(); }
+
+}  // namespace
+
+void Driver::InstallPopupWatch() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  SceneManager::sceneLoaded.Subscribe([](int) { TakeBaseline(); });
+  TakeBaseline();
+}
+
+std::vector<std::string> Driver::ActivePopups() {
+  std::vector<std::string> out;
+  for (GameObject* canvas : RootCanvases())
+    for (const auto& child : canvas->children())
+      if (child->activeSelf() && !child->destroyed() && (NamedPopup(child->name()) || !InBaseline(child.get())))
+        out.push_back(child->name());
+  return out;
+}
+
+Driver::Driver(std::ostream& out, double step_seconds) : out_(out), loop_(step_seconds) { InstallPopupWatch(); }
+Driver::Driver() : Driver(std::cout) {}
+
+Driver::Result Driver::RunScript(std::string_view text, const std::string& name) {
+  std::string error;
+  auto commands = Script::Parse(text, name, &error);
+  if (!commands) return Result::Fail(error);
+  return Run(*commands, name);
+}
+
+Driver::Result Driver::Run(const std::vector<ScriptCommand>& commands, const std::string& name) {
+  for (const ScriptCommand& c : commands) {
+    if (quit_ || Engine::quitRequested()) {
+      quit_ = true;
+      Log::Info(name + ":" + std::to_string(c.line) + ": the game has quit; the rest of the script is skipped");
+      break;
+    }
+    Result r = Execute(c);
+    if (!r) return Result::Fail(name + ":" + std::to_string(c.line) + ": " + c.source + ": " + r.error);
+  }
+  return {};
+}
+
+Driver::Result Driver::Execute(const ScriptCommand& c) {
+  using Kind = ScriptCommand::Kind;
+  switch (c.kind) {
+    case Kind::Frames: Frames(static_cast<int>(c.x)); return {};
+    case Kind::Wait: Wait(c.x); return {};
+    case Kind::Tap: return Tap(c.text);
+    case Kind::TapAt: TapAt(static_cast<float>(c.x), static_cast<float>(c.y)); return {};
+    case Kind::Drag: return Drag(c.text, static_cast<float>(c.x), static_cast<float>(c.y));
+    case Kind::Key: {
+      auto key = Script::KeyNamed(c.text);
+      if (!key) return Result::Fail("unknown key");
+      Key(*key);
+      return {};
+    }
+    case Kind::App: return App(c.text);
+    case Kind::Find: out_ << Find(c.text).dump() << std::endl; return {};
+    case Kind::Dump: {
+      std::string line = Dump().dump();
+      out_ << line << std::endl;
+      if (!c.text.empty()) {
+        std::ofstream file(c.text, std::ios::binary | std::ios::trunc);
+        file << line << '\n';
+        if (!file) return Result::Fail("cannot write " + c.text);
+      }
+      return {};
+    }
+    case Kind::Screenshot: return Screenshot(c.text);
+    case Kind::Expect: return Expect(c.text, c.value);
+    case Kind::Log: Log::Info(c.text); return {};
+  }
+  return Result::Fail("unknown command");
+}
+
+void Driver::Frames(int count) {
+  for (int i = 0; i < count && !Engine::quitRequested(); ++i) loop_.RunFrames(1);
+  if (Engine::quitRequested()) quit_ = true;
+}
+
+void Driver::Wait(double seconds) {
+  const double target = Time::time() + seconds;
+  // Game time stands still at time scale 0; give up after ten times the frames the wait should take.
+  const int cap = std::max(10, static_cast<int>(std::ceil(seconds / loop_.step())) * 10);
+  int frames = 0;
+  while (Time::time() + 1e-9 < target && frames < cap && !Engine::quitRequested()) {
+    loop_.RunFrames(1);
+    ++frames;
+  }
+  if (Time::time() + 1e-9 < target && !Engine::quitRequested())
+    Log::Warning("wait " + std::to_string(seconds) + ": game time hardly moves (time scale " +
+                 std::to_string(Time::timeScale()) + "); stopped after " + std::to_string(frames) + " frames");
+  if (Engine::quitRequested()) quit_ = true;
+}
+
+Driver::Result Driver::Tap(std::string_view path) {
+  std::string error;
+  GameObject* object = ObjectPath::FindUnique(path, &error);
+  if (!object) return Result::Fail(error);
+  UiSystem::Layout();
+  Vector2 centre = RectTransformUtility::ScreenCenter(*object);
+  if (!OnScreen(centre))
+    return Result::Fail(object->Path() + " lies off the screen (centre " + std::to_string(centre.x) + ", " +
+                        std::to_string(centre.y) + ")");
+  // Not an error: a popup over the button is what the player would hit, and scripts check for that.
+  if (!UiAutomation::IsTappable(*object)) {
+    GameObject* top = UiAutomation::TopmostAt(centre);
+    Log::Info("tap " + std::string(path) + ": " + (top ? top->Path() : std::string("nothing")) +
+              " takes the tap, not " + object->Path());
+  }
+  TapAt(centre.x, centre.y);
+  return {};
+}
+
+void Driver::TapAt(float x, float y) {
+  // A finger rests for a frame before lifting, as on a phone; both frames run.
+  Input::PushPointerDown(0, x, y);
+  Frames(1);
+  Input::PushPointerUp(0, x, y);
+  Frames(1);
+}
+
+Driver::Result Driver::Drag(std::string_view path, float dx, float dy) {
+  std::string error;
+  GameObject* object = ObjectPath::FindUnique(path, &error);
+  if (!object) return Result::Fail(error);
+  UiSystem::Layout();
+  Vector2 from = RectTransformUtility::ScreenCenter(*object);
+  if (!OnScreen(from)) return Result::Fail(object->Path() + " lies off the screen");
+  Input::PushPointerDown(0, from.x, from.y);
+  Frames(1);
+  for (int i = 1; i <= kDragSteps; ++i) {
+    float t = static_cast<float>(i) / kDragSteps;
+    Input::PushPointerMove(0, from.x + dx * t, from.y + dy * t);
+    Frames(1);
+  }
+  Input::PushPointerUp(0, from.x + dx, from.y + dy);
+  Frames(1);
+  return {};
+}
+
+void Driver::Key(KeyCode key) {
+  Input::PushKey(key, true);
+  Frames(1);
+  Input::PushKey(key, false);
+  Frames(1);
+}
+
+Driver::Result Driver::App(std::string_view event) {
+  if (event == "pause" || event == "resume") {
+    bool paused = event == "pause";
+    AudioMixer::current().SetPaused(paused);
+    Engine::SendApplicationPause(paused);
+  } else if (event == "focus-lost" || event == "focus-gained") {
+    Engine::SendApplicationFocus(event == "focus-gained");
+  } else if (event == "quit") {
+    Engine::SendApplicationQuit();
+    quit_ = true;
+  } else {
+    return Result::Fail("unknown application event \"" + std::string(event) + "\"");
+  }
+  return {};
+}
+
+Driver::Json Driver::Find(std::string_view path) const {
+  Json out = Json::object();
+  out["find"] = std::string(path);
+  if (!ObjectPath::Parse(path)) {
+    out["error"] = "not a path";
+    return out;
+  }
+  auto all = ObjectPath::Match(path, false);
+  auto active = ObjectPath::Match(path, true);
+  out["exists"] = !all.empty();
+  out["active"] = !active.empty();
+  out["count"] = all.size();
+  if (all.size() == 1) out["path"] = all.front()->Path();
+  return out;
+}
+
+Driver::Json Driver::Dump() const {
+  Json out = Json::object();
+  out["scene"] = SceneManager::activeSceneIndex();
+  out["sceneName"] = SceneManager::activeSceneName();
+  out["frame"] = Time::frameCount();
+  out["time"] = std::round(Time::time() * 1000) / 1000;
+  out["popups"] = ActivePopups();
+  Json sections = StateDump::Build();
+  for (auto it = sections.begin(); it != sections.end(); ++it)
+    if (!out.contains(it.key())) out[it.key()] = std::move(it.value());
+  return out;
+}
+
+Driver::Result Driver::Screenshot(const std::string& file) {
+  UiSystem::Render();
+  if (!UiSystem::frame().SavePng(file)) return Result::Fail("cannot write the screenshot " + file);
+  Log::Info("Screenshot written to " + file);
+  return {};
+}
+
+Driver::Result Driver::Expect(std::string_view key, std::string_view value) const {
+  Json dump = Dump();
+  const Json* actual = Walk(dump, key);
+  Json expected = Json::parse(value, nullptr, false);
+  if (expected.is_discarded()) expected = std::string(value);
+  if (!actual) return Result::Fail("the dump has no " + std::string(key));
+  if (*actual == expected) return {};
+  // A plain string compares with a value's own text: `expect sceneName start` needs no quotes.
+  if (actual->is_string() && expected.is_string() && actual->get<std::string>() == value) return {};
+  return Result::Fail("expected " + expected.dump() + ", the dump has " + actual->dump());
+}
+
+}  // namespace engine

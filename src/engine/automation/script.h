@@ -1,0 +1,62 @@
+#pragma once
+// The automation script language: one command per line, blank lines ignored, and "#" at the start of a
+// line or after a blank starting a comment. PATHs are object paths as ObjectPath reads them (the end of
+// a hierarchy path, "NAME[K]" for the K-th same-named child); a PATH runs to the end of the line, so
+// names with blanks work. Screen coordinates are pixels, (0, 0) at the top-left, y down.
+//
+//   frames N              run N frames
+//   wait SECONDS          run frames until that much game (scaled) time has passed
+//   tap PATH              press and release on the centre of the one active object PATH names; it goes
+//                         through the real input path, so whatever lies on top takes the tap
+//   tap-at X Y            press and release at a screen pixel
+//   drag PATH DX DY       press on PATH's centre, move by (DX, DY) pixels over several frames, release
+//   key NAME              press and release a key: escape (the back key; "back" too), return, space,
+//                         backspace, tab, delete, left, right, up, down, a..z, 0..9, f1..f12
+//   app EVENT             pause | resume | focus-lost | focus-gained | quit (quit ends the script)
+//   find PATH             prints {"find": PATH, "exists": .., "active": .., "count": ..} on one line
+//   dump [FILE]           prints the state dump as one JSON line (and writes it to FILE when given)
+//   screenshot FILE       draws the frame now and writes it as PNG
+//   expect KEY VALUE      fails the script unless the dump's KEY equals VALUE; KEY may go deeper with
+//                         dots ("browser.categories.0.name"); VALUE is JSON (200, true, "x", [1,2]) or
+//                         else a plain string
+//   log TEXT              writes TEXT to the log
+//
+// Example:
+//   # open the first category and show its level
+//   tap play
+//   frames 3
+//   tap directories/Content/DirectoryButton[0]
+//   wait 1.5
+//   expect scene 1
+//   screenshot level.png
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/key_code.h"
+
+namespace engine {
+
+struct ScriptCommand {
+  enum class Kind { Frames, Wait, Tap, TapAt, Drag, Key, App, Find, Dump, Screenshot, Expect, Log };
+  Kind kind = Kind::Frames;
+  int line = 0;          // 1-based line in the script
+  std::string source;    // the line as written, for messages
+  std::string text;      // PATH, key name, app event, FILE, log text, or KEY of expect
+  std::string value;     // expect's VALUE
+  double x = 0, y = 0;   // frames/wait amount in x; tap-at / drag coordinates in x, y
+};
+
+class Script {
+ public:
+  // The commands of `text`, or nullopt with `error` = "<name>:<line>: <why>" for the first bad line.
+  static std::optional<std::vector<ScriptCommand>> Parse(std::string_view text, const std::string& name,
+                                                         std::string* error);
+  // The key a script names ("escape", "back", "a", "7", "f3", ...); nullopt for unknown names.
+  static std::optional<KeyCode> KeyNamed(std::string_view name);
+  // "pause", "resume", "focus-lost", "focus-gained", "quit".
+  static bool IsAppEvent(std::string_view name);
+};
+
+}  // namespace engine

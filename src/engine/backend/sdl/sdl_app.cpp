@@ -1,0 +1,319 @@
+#include "engine/backend/sdl/sdl_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/silent_mixer.h"
+#include "engine/backend/sdl/sdl_keys.h"
+#include "engine/backend/sdl/sdl_mixer.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
+#include "engine/render/frame.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+namespace {
+
+// After a stall (a debugger, a slow disk) the game takes one ordinary long step, not a leap.
+constexpr double kMaxDelta = 1.0 / 3.0;
+
+class Window {
+ public:
+  explicit Window(const WindowOptions& options) : options_(options) {}
+
+  ~Window() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  bool Open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      Log::Error(std::string("Cannot start the window system: ") + SDL_GetError());
+      return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(options_.width, 1), std::max(options_.height, 1), flags);
+    if (!window_) {
+      Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
+      return false;
+    }
+    UpdateScreenSize();
+    return true;
+  }
+
+  int Run() {
+    const double step = 1.0 / std::max(options_.fps, 1.0);
+    const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticks_per_second; };
+    double deadline = now();
+    int frames = 0;
+
+    while (running_) {
+      if (minimised_) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        PumpEvents();
+        last = SDL_GetPerformanceCounter();
+        deadline = now();
+        continue;
+      }
+      PumpEvents();
+      if (!running_) break;
+
+      Uint64 current = SDL_GetPerformanceCounter();
+      double delta = frames == 0 ? step : static_cast<double>(current - last) / ticks_per_second;
+      last = current;
+      Engine::Tick(std::min(delta, kMaxDelta));
+      ++frames;
+      Present();
+
+      if (Engine::quitRequested()) {
+        Quit();
+        break;
+      }
+      if (options_.frames > 0 && frames >= options_.frames) {
+        bool captured = options_.screenshot.empty() || Capture(options_.screenshot);
+        Quit();
+        if (!captured) return 1;
+        break;
+      }
+
+      deadline += step;
+      double wait = deadline - now();
+      if (wait > 0) {
+        SDL_Delay(static_cast<Uint32>(wait * 1000));
+      } else if (wait < -step) {
+        deadline = now();   // far behind: drop the missed frames instead of rushing to catch up
+      }
+    }
+    return 0;
+  }
+
+ private:
+  // The frame is the window's pixels, or a fixed size shown as large as fits, centred, with black
+  // bars; dest_ is where it lands in output pixels.
+  void UpdateScreenSize() {
+    int w = 0, h = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    scale_x_ = ww > 0 ? static_cast<float>(w) / ww : 1;
+    scale_y_ = wh > 0 ? static_cast<float>(h) / wh : 1;
+    const bool fixed = options_.frameWidth > 0 && options_.frameHeight > 0;
+    const int fw = fixed ? options_.frameWidth : std::max(w, 1);
+    const int fh = fixed ? options_.frameHeight : std::max(h, 1);
+    Screen::SetSize(fw, fh);
+    const double fit = std::min(static_cast<double>(w) / fw, static_cast<double>(h) / fh);
+    dest_.w = std::max(1, static_cast<int>(fw * fit + 0.5));
+    dest_.h = std::max(1, static_cast<int>(fh * fit + 0.5));
+    dest_.x = (w - dest_.w) / 2;
+    dest_.y = (h - dest_.h) / 2;
+    dirty_ = true;
+  }
+
+  // Window coordinates (points) to frame pixels.
+  float FrameX(int x) const { return (x * scale_x_ - dest_.x) * Screen::width() / static_cast<float>(dest_.w); }
+  float FrameY(int y) const { return (y * scale_y_ - dest_.y) * Screen::height() / static_cast<float>(dest_.h); }
+
+  void Quit() {
+    if (!quit_sent_) Engine::SendApplicationQuit();
+    quit_sent_ = true;
+    running_ = false;
+  }
+
+  void PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        Quit();
+        break;
+      case SDL_WINDOWEVENT:
+        HandleWindow(e.window);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          mouse_down_ = true;
+          Input::PushPointerDown(0, FrameX(e.button.x), FrameY(e.button.y));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && mouse_down_) {
+          mouse_down_ = false;
+          Input::PushPointerUp(0, FrameX(e.button.x), FrameY(e.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        // A finger only exists while it touches, so only a held button moves it.
+        if (mouse_down_) Input::PushPointerMove(0, FrameX(e.motion.x), FrameY(e.motion.y));
+        break;
+      case SDL_MOUSEWHEEL: {
+        float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        Input::PushWheel(sign * e.wheel.preciseX, sign * e.wheel.preciseY);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!e.key.repeat) {
+          KeyCode key = priv::KeyFromSdl(e.key.keysym.sym);
+          if (key != KeyCode::None) Input::PushKey(key, e.type == SDL_KEYDOWN);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleWindow(const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdateScreenSize();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        dirty_ = true;
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        if (!minimised_ && !options_.hidden) {
+          minimised_ = true;
+          AudioMixer::current().SetPaused(true);
+          Engine::SendApplicationPause(true);
+        }
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+        if (minimised_) {
+          minimised_ = false;
+          AudioMixer::current().SetPaused(false);
+          Engine::SendApplicationPause(false);
+          dirty_ = true;
+        }
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Engine::SendApplicationFocus(true);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        Engine::SendApplicationFocus(false);
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        Quit();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Uploads the UI's frame only when it changed, and presents only when there is something new to
+  // show, so an idle game costs next to nothing.
+  void Present() {
+    const Frame& frame = UiSystem::frame();
+    uint64_t version = UiSystem::frameVersion();
+    if (frame.width() <= 0 || frame.height() <= 0) return;
+    if (!texture_ || frame.width() != texture_w_ || frame.height() != texture_h_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(),
+                                   frame.height());
+      if (!texture_) {
+        if (!warned_texture_) Log::Error(std::string("Cannot make the window's picture: ") + SDL_GetError());
+        warned_texture_ = true;
+        return;
+      }
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+      texture_w_ = frame.width();
+      texture_h_ = frame.height();
+      uploaded_ = false;
+    }
+    if (!uploaded_ || version != uploaded_version_) {
+      SDL_UpdateTexture(texture_, nullptr, frame.data(), frame.width() * 4);
+      uploaded_version_ = version;
+      uploaded_ = true;
+      dirty_ = true;
+    }
+    if (!dirty_) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest_);
+    SDL_RenderPresent(renderer_);
+    dirty_ = false;
+  }
+
+  // Reads back what the window shows (after the last present), not the UI's frame, so a capture
+  // proves the picture reached the window.
+  bool Capture(const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    if (texture_) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderCopy(renderer_, texture_, nullptr, &dest_);
+    }
+    Frame shot(w, h);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot.data(), w * 4) != 0) {
+      Log::Error(std::string("Cannot read the window's content: ") + SDL_GetError());
+      return false;
+    }
+    if (texture_) SDL_RenderPresent(renderer_);
+    for (int y = 0; y < h; ++y)
+      for (Color32* p = shot.Row(y); p != shot.Row(y) + w; ++p) p->a = 255;
+    if (!shot.SavePng(path)) return false;
+    Log::Info("Window capture written to " + path);
+    return true;
+  }
+
+  const WindowOptions& options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0, texture_h_ = 0;
+  uint64_t uploaded_version_ = 0;
+  bool uploaded_ = false;
+  bool dirty_ = true;
+  bool running_ = true;
+  bool quit_sent_ = false;          // SDL reports a close as a window event and as SDL_QUIT
+  SDL_Rect dest_{0, 0, 1, 1};
+  bool minimised_ = false;
+  bool mouse_down_ = false;
+  bool warned_texture_ = false;
+  float scale_x_ = 1, scale_y_ = 1;
+};
+
+}  // namespace
+
+int RunWindowed(const WindowOptions& options) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // a 1080x1920 frame shrunk into a small window
+  int result = 1;
+  {
+    Window window(options);
+    if (window.Open()) {
+      Input::Install();
+      if (!UiSystem::installed()) UiSystem::Install();
+      if (options.audio) AudioMixer::Install(SdlMixer::Open());
+      result = window.Run();
+    }
+  }
+  // The SDL mixer goes before SDL itself does; what was heard stays in the history.
+  if (options.audio) AudioMixer::Install(std::make_unique<SilentMixer>());
+  SDL_Quit();
+  return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The window backend: one resizable window that presents the UI's frame, feeds the mouse (as finger 0),
+// the wheel and the keys to Input, plays sound through SDL_mixer, and runs the engine at a steady frame
+// rate. Minimising pauses the application, restoring resumes it; focus changes reach the game as focus
+// events; closing the window quits.
+//
+// The caller sets up scenes and components first (the app's main), then hands over:
+//
+//   engine::WindowOptions options;
+//   return engine::RunWindowed(options);
+//
+// No SDL type appears here, so callers need no SDL headers.
+#include <string>
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "Stellapix";
+  int width = 540;                 // initial client size in pixels; the user may resize
+  int height = 960;
+  int frameWidth = 0;              // size of the frame the game draws; 0 = the window's own pixels.
+  int frameHeight = 0;             // A fixed frame is scaled into the window, keeping its shape.
+  double fps = 60;                 // frame pacing target
+  bool audio = true;               // false: keep the silent mixer
+  int frames = 0;                  // > 0: stop after that many frames (tests, captures)
+  std::string screenshot;          // with `frames`: PNG of the window's content after the last frame
+  bool hidden = false;             // no visible window (offscreen checks); everything else the same
+};
+
+int RunWindowed(const WindowOptions& options);   // returns the process exit code (0, or 1 on failure)
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#include "engine/backend/sdl/sdl_mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/silent_mixer.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFirstChannels = 32;
+constexpr int kMaxChannels = 256;
+
+int ToMixVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+class MixerOverSdl : public AudioMixer {
+ public:
+  MixerOverSdl() : channel_voice_(kFirstChannels, 0) { Mix_AllocateChannels(kFirstChannels); }
+
+  ~MixerOverSdl() override {
+    Mix_HaltChannel(-1);
+    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  void Stop(VoiceId voice) override {
+    int channel = ChannelOf(voice);
+    if (channel >= 0) Mix_HaltChannel(channel);
+  }
+
+  void SetVolume(VoiceId voice, float volume) override {
+    int channel = ChannelOf(voice);
+    if (channel >= 0) Mix_Volume(channel, ToMixVolume(volume));
+  }
+
+  bool IsPlaying(VoiceId voice) const override { return ChannelOf(voice) >= 0; }
+
+  void StopAll() override { Mix_HaltChannel(-1); }
+
+  void SetPaused(bool paused) override {
+    if (paused)
+      Mix_Pause(-1);
+    else
+      Mix_Resume(-1);
+  }
+
+  const char* Name() const override { return "sdl_mixer"; }
+
+ protected:
+  VoiceId StartVoice(const PlayRequest& request) override {
+    Mix_Chunk* chunk = ChunkFor(*request.clip);
+    if (!chunk) return 0;
+    if (voice_channel_.size() > 2 * channel_voice_.size()) Forget();
+    int channel = Mix_PlayChannel(-1, chunk, request.loop ? -1 : 0);
+    if (channel < 0 && Grow()) channel = Mix_PlayChannel(-1, chunk, request.loop ? -1 : 0);
+    if (channel < 0) {
+      if (!warned_full_) Log::Warning("Every audio channel is busy; some sounds are dropped");
+      warned_full_ = true;
+      return 0;
+    }
+    Mix_Volume(channel, ToMixVolume(request.volume));
+    VoiceId id = NewVoiceId();
+    channel_voice_[static_cast<size_t>(channel)] = id;
+    voice_channel_[id] = channel;
+    return id;
+  }
+
+ private:
+  // A channel still belongs to a voice while it plays the chunk that voice started; a finished or
+  // reused channel does not.
+  int ChannelOf(VoiceId voice) const {
+    auto it = voice_channel_.find(voice);
+    if (it == voice_channel_.end()) return -1;
+    int channel = it->second;
+    if (channel_voice_[static_cast<size_t>(channel)] != voice || !Mix_Playing(channel)) return -1;
+    return channel;
+  }
+
+  bool Grow() {
+    int count = static_cast<int>(channel_voice_.size());
+    if (count >= kMaxChannels) return false;
+    count = std::min(count * 2, kMaxChannels);
+    Mix_AllocateChannels(count);
+    channel_voice_.resize(static_cast<size_t>(count), 0);
+    Forget();
+    return true;
+  }
+
+  // Drops the bookkeeping of voices whose channel moved on, so the map stays as small as the mix.
+  void Forget() {
+    for (auto it = voice_channel_.begin(); it != voice_channel_.end();) {
+      if (channel_voice_[static_cast<size_t>(it->second)] != it->first || !Mix_Playing(it->second))
+        it = voice_channel_.erase(it);
+      else
+        ++it;
+    }
+  }
+
+  Mix_Chunk* ChunkFor(const AudioClip& clip) {
+    std::string file = clip.file().string();
+    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
+    if (broken_.count(file)) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) {
+      Log::Warning("Cannot decode sound \"" + file + "\": " + Mix_GetError());
+      broken_.insert(file);
+      return nullptr;
+    }
+    chunks_[file] = chunk;
+    return chunk;
+  }
+
+  std::vector<VoiceId> channel_voice_;
+  std::unordered_map<VoiceId, int> voice_channel_;
+  std::map<std::string, Mix_Chunk*> chunks_;
+  std::set<std::string> broken_;
+  bool warned_full_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioMixer> SdlMixer::Open() {
+  std::string why;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+  } else {
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+      const char* driver = SDL_GetCurrentAudioDriver();
+      Log::Info(std::string("Audio out through SDL_mixer (") + (driver ? driver : "?") + ")");
+      return std::make_unique<MixerOverSdl>();
+    }
+    why = Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  Log::Warning("No audio device (" + why + "); the game plays on in silence");
+  return std::make_unique<SilentMixer>();
+}
+
+}  // namespace engine
