@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "play/common.h"
 #include "play/level_manager.h"
@@ -90,6 +91,20 @@ void HintPopup::IapFoldOut() {
   }
 }
 
+// The popup's layout says where the share button sits: an empty child "ShareSpot" lends it its rect,
+// so the button stays clear of the panel it is drawn behind.
+void HintPopup::PlaceAtSpot(engine::GameObject& made) {
+  engine::GameObject* spot = gameObject().Find("ShareSpot");
+  auto* from = spot ? spot->GetComponent<engine::RectTransform>() : nullptr;
+  auto* to = made.GetComponent<engine::RectTransform>();
+  if (!from || !to) return;
+  to->anchorMin = from->anchorMin;
+  to->anchorMax = from->anchorMax;
+  to->pivot = from->pivot;
+  to->anchoredPosition = from->anchoredPosition;
+  to->sizeDelta = from->sizeDelta;
+}
+
 void HintPopup::Hide() { gameObject().SetActive(false); }
 
 void HintPopup::Awake() {
@@ -102,7 +117,10 @@ void HintPopup::Awake() {
   if (dm && dm->adsSettings && dm->adsSettings->sharing) {
     engine::GameObject* made = Common::CreateFromPrefab("Share", &transform());
     share = made ? made->GetComponent<engine::Button>() : nullptr;
-    if (made) made->SetAsFirstSibling();  // drawn first, behind the popup's panel
+    if (made) {
+      made->SetAsFirstSibling();  // drawn first, behind the popup's panel
+      PlaceAtSpot(*made);
+    }
     if (share)
       share->onClick.AddListener([this] {
         if (DataManager::Instance) DataManager::Instance->isSharing = true;

@@ -16,6 +16,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class Transform;
 }
 
@@ -59,4 +60,5 @@ class HintPopup : public engine::Component {
   void FollowChoiceState();
   void SetFoldOutTint(float redDelta);
   void PlayPopupAnimation(const char* name);
+  void PlaceAtSpot(engine::GameObject& made);
 };

@@ -195,6 +195,20 @@ TEST_F(HintPopupTest, CoinPacksWhenAPurchaseControllerIsThere) {
   }
 }
 
+TEST_F(HintPopupTest, ShareButtonHandsTheShotToTheBoard) {
+  DataManager* data = BootCats();
+  data->adsSettings->sharing = true;
+  world.Open("Animals");
+  world.OpenHints();
+  HintPopup* popup = Popup();
+  ASSERT_NE(popup->share, nullptr);
+  EXPECT_EQ(popup->share->gameObject().GetSiblingIndex(), 0);
+  world.Tap("Canvas/HintsPopup/Share");  // reachable: it sits clear of the panel
+  EXPECT_FALSE(popup->gameObject().activeSelf());
+  EXPECT_FALSE(data->isSharing) << "the board picked the request up";
+  EXPECT_TRUE(LevelManager::isPaused) << "and holds the board while the shot is taken";
+}
+
 // The multiple-choice states need only the popup and the saved record.
 class ChoicePopupTest : public ::testing::Test {
  protected:
