@@ -77,8 +77,6 @@ void Common::PlaySound(const std::string& name, float volume) {
   if (MusicManager::instance) MusicManager::instance->PlaySound(name, volume);
 }
 
-int Common::RandomRange(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
-
 void Common::LetterClick(Letter* tile, std::vector<LetterField*>& fields) {
   if (LevelManager::isPaused || !tile) return;
   auto target = std::find_if(fields.begin(), fields.end(), [](LetterField* f) { return f->isEmpty; });

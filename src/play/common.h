@@ -71,7 +71,6 @@ class Common {
   static void OnLevelComplete(LevelInfoRef data);
 
   static void PlaySound(const std::string& name, float volume = 1.0f);  // through MusicManager, if any
-  static int RandomRange(int minInclusive, int maxExclusive);
 };
 
 template <class T>

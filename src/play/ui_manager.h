@@ -56,19 +56,19 @@ class UIManager : public engine::Component {
   static inline bool levelCompleted = false;
   static inline UIManager* current = nullptr;  // the board of the loaded level scene, or null
 
-  void SpawnTask(LevelInfoRef data, GameType type);
-  void AddButtonsListeneres(HintPopup* popup);
-  engine::Routine EditLettersFields(int symbolsInLine);
-  void UseHint(int index);
-  static void HintEvent(int hint, const HintData& data = {});
-  void ClearAll();
+  void SpawnTask(LevelInfoRef data, GameType type);     // builds the board; on LevelManager::OnLevelStart
+  void AddButtonsListeneres(HintPopup* popup);          // hint popup buttons 0-2 -> hints 0-2 (6-8)
+  engine::Routine EditLettersFields(int symbolsInLine); // the answer row as a two-row grid
+  void UseHint(int index);                              // coin check, board action, HintEvent, hide popup
+  static void HintEvent(int hint, const HintData& data = {});  // raises OnHintUsed; modes call it too
+  void ClearAll();                                      // returns every unlocked placed tile
 
-  std::vector<Letter*> CreateLetterList(const std::vector<char32_t>& chars);
-  std::vector<LetterField*> CreateLetterFields(const std::vector<char32_t>& chars);
-  engine::Routine SpawnLetters(std::vector<Letter*> tiles, LevelInfoRef data);
-  void CheckForRightAnswer();
-  void CheckForSharing();
-  engine::Routine LevelCompleted(float seconds);
+  std::vector<Letter*> CreateLetterList(const std::vector<char32_t>& chars);       // tiles, hidden
+  std::vector<LetterField*> CreateLetterFields(const std::vector<char32_t>& chars);  // gaps not listed
+  engine::Routine SpawnLetters(std::vector<Letter*> tiles, LevelInfoRef data);     // fade in, replay hints
+  void CheckForRightAnswer();                           // every frame while input is live
+  void CheckForSharing();                               // DataManager::isSharing starts Common::Share
+  engine::Routine LevelCompleted(float seconds);        // OnLevelComplete, then the win popup
 
   void Awake() override;
   void Update() override;
@@ -77,7 +77,6 @@ class UIManager : public engine::Component {
 
  private:
   void SchedulePromptPopups(const LevelInfo& data);
-  void HandOffToMode(const LevelInfo& data, GameType type);
   std::vector<engine::GameObject*> row_objects_;  // every created field object, gaps included
   engine::EventToken level_start_token_ = 0;
   engine::EventToken hint_popup_token_ = 0;
