@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 #include "engine/audio/audio_mixer.h"
@@ -145,6 +146,7 @@ Driver::Result Driver::Execute(const ScriptCommand& c) {
     }
     case Kind::App: return App(c.text);
     case Kind::Find: out_ << Find(c.text).dump() << std::endl; return {};
+    case Kind::Tree: return Tree(c.text, out_);
     case Kind::Dump: {
       std::string line = Dump().dump();
       out_ << line << std::endl;
@@ -265,6 +267,37 @@ Driver::Json Driver::Find(std::string_view path) const {
   out["count"] = all.size();
   if (all.size() == 1) out["path"] = all.front()->Path();
   return out;
+}
+
+Driver::Result Driver::Tree(std::string_view path, std::ostream& out) const {
+  std::vector<GameObject*> tops;
+  if (path.empty()) {
+    for (GameObject* o : GameObject::AllObjects(false))
+      if (!o->parent()) tops.push_back(o);
+  } else {
+    std::string error;
+    GameObject* top = ObjectPath::FindUnique(path, &error);
+    if (!top) return Result::Fail(error);
+    tops.push_back(top);
+  }
+  std::function<void(const GameObject&, int)> print = [&](const GameObject& o, int depth) {
+    std::string name = o.name();
+    const GameObject* parent = o.parent();
+    if (parent) {
+      int same = 0, index = 0;
+      for (const auto& sibling : parent->children()) {
+        if (sibling.get() == &o) index = same;
+        if (sibling->name() == o.name()) ++same;
+      }
+      if (same > 1) name += "[" + std::to_string(index) + "]";
+    }
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << name << '\n';
+    for (const auto& child : o.children())
+      if (child->activeSelf() && !child->destroyed()) print(*child, depth + 1);
+  };
+  for (GameObject* top : tops) print(*top, 0);
+  out.flush();
+  return {};
 }
 
 Driver::Json Driver::Dump() const {

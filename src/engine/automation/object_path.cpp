@@ -85,8 +85,12 @@ GameObject* ObjectPath::FindUnique(std::string_view pattern, std::string* error)
   if (!Parse(pattern)) return fail("\"" + std::string(pattern) + "\" is not a path (NAME, A/B or NAME[K])");
   auto matches = Match(pattern, true);
   if (matches.empty()) {
-    bool inactive = !Match(pattern, false).empty();
-    return fail("no active object matches \"" + std::string(pattern) + "\"" + (inactive ? " (only inactive ones)" : ""));
+    std::string why = "no active object matches \"" + std::string(pattern) + "\"";
+    if (!Match(pattern, false).empty()) return fail(why + " (only inactive ones)");
+    // The last name alone often finds what a mistyped middle part hid.
+    auto same_name = Match(Parse(pattern)->back().name, true);
+    for (size_t i = 0; i < same_name.size() && i < 3; ++i) why += (i ? ", " : "; active ones named so: ") + same_name[i]->Path();
+    return fail(why);
   }
   if (matches.size() > 1) {
     std::string list;

@@ -83,7 +83,7 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
   static const std::map<std::string_view, Kind, std::less<>> kinds = {
       {"frames", Kind::Frames}, {"wait", Kind::Wait},     {"tap", Kind::Tap},
       {"tap-at", Kind::TapAt},  {"drag", Kind::Drag},     {"key", Kind::Key},
-      {"app", Kind::App},       {"find", Kind::Find},     {"dump", Kind::Dump},
+      {"app", Kind::App},       {"find", Kind::Find},     {"dump", Kind::Dump}, {"tree", Kind::Tree},
       {"screenshot", Kind::Screenshot}, {"expect", Kind::Expect}, {"log", Kind::Log}};
 
   std::vector<ScriptCommand> out;
@@ -163,6 +163,7 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
           return fail("app needs pause, resume, focus-lost, focus-gained or quit");
         c.text = std::string(words[0]);
         break;
+      case Kind::Tree:
       case Kind::Dump:
         c.text = std::string(rest);
         break;
