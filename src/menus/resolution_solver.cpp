@@ -27,7 +27,6 @@ void ResolutionSolver::ResetStatics() {
   ratio = 0;
   ratio2 = false;
   shift = {};
-  hooks = {};
 }
 
 bool ResolutionSolver::ThirdRow() const {

@@ -42,7 +42,7 @@ class ResolutionSolver : public engine::Component {
   static void ChangeLocalPosition(const std::vector<const char*>& tags, engine::Vector3 value);
   const char* TypeName() const override { return "ResolutionSolver"; }
 
-  static void ResetStatics();
+  static void ResetStatics();  // ratio, ratio2 and shift; the hooks belong to the parts that set them
 
  private:
   bool ThirdRow() const;

@@ -52,11 +52,13 @@ class MenusComponents : public ::testing::Test {
     engine::Paths::SetPersistentDataPath(folder_.string());
     engine::StoredSettings::Reload();
     ResolutionSolver::ResetStatics();
+    ResolutionSolver::hooks = {};
   }
   void TearDown() override {
     engine::Engine::Reset();
     DataManager::Instance = nullptr;
     ResolutionSolver::ResetStatics();
+    ResolutionSolver::hooks = {};
     engine::Paths::SetPersistentDataPath("");
     engine::StoredSettings::Reload();
     std::filesystem::remove_all(folder_);
@@ -92,6 +94,7 @@ TEST_F(MenusComponents, ATopBannerMovesTheScreenDownAndDefaultSizeMovesItBack) {
     SCOPED_TRACE(onTop);
     engine::Engine::Reset();
     ResolutionSolver::ResetStatics();
+    ResolutionSolver::hooks = {};
     bool shown = false;
     bool shifted = false;
     ResolutionSolver::hooks.bannerReady = [] { return true; };

@@ -47,6 +47,7 @@
 #include "menus/directory_popup.h"
 #include "menus/music_manager.h"
 #include "menus/register_menus_components.h"
+#include "menus/resolution_solver.h"
 #include "platform/browser/browser.h"
 #include "play/level_manager.h"
 #include "play/register_play_components.h"
@@ -96,6 +97,8 @@ class MenusWorld {
     engine::StoredSettings::Reload();
     engine::Templates::ClearCache();
     LevelManager::ResetStatics();
+    ResolutionSolver::ResetStatics();
+    DirectoryPopup::currentState = "main";
     auto recorder = std::make_unique<platform::RecordingBrowser>();
     browser = recorder.get();
     platform::Browser::Install(std::move(recorder));
