@@ -1,3 +1,4 @@
+#include <sstream>
 #include <string>
 
 #include "data/data_manager.h"
@@ -6,11 +7,18 @@
 namespace {
 
 template <class T>
+std::string Show(T value) {
+  std::ostringstream out;
+  out << value;  // 0.5 rather than 0.500000
+  return out.str();
+}
+
+template <class T>
 void Clamp(T& value, T low, T high, const char* name) {
   if (value >= low && value <= high) return;
   T clamped = value < low ? low : high;
-  engine::Log::Warning("DataManager." + std::string(name) + " " + std::to_string(value) + " is outside " +
-                       std::to_string(low) + ".." + std::to_string(high) + "; using " + std::to_string(clamped));
+  engine::Log::Warning("DataManager." + std::string(name) + " " + Show(value) + " is outside " + Show(low) + ".." +
+                       Show(high) + "; using " + Show(clamped));
   value = clamped;
 }
 

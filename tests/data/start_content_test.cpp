@@ -123,6 +123,7 @@ TEST(StartContentTest, SettingsOutsideTheirRangeAreClampedWithAWarningNamingThem
     EXPECT_NEAR(values.at(c.key), c.expected, 1e-6) << c.key;
     EXPECT_TRUE(log.Contains(std::string("DataManager.") + c.key, LogLevel::Warning)) << c.key;
   }
+  EXPECT_TRUE(log.Contains("DataManager.animationSpeed 0.5 is outside 1..10; using 1", LogLevel::Warning));
   EXPECT_EQ(data->Languages, (std::vector<std::string>{"english", "spanish"}));
   EXPECT_TRUE(log.Contains("../../etc", LogLevel::Warning));
   EXPECT_EQ(data->startCoins, 0);  // a wrong type keeps the default
