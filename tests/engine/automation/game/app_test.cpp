@@ -1,0 +1,159 @@
+// The real game under the scenario runner, and the stellapix executable's flags and exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/scenario_runner.h"
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TempFolder(const std::string& what) {
+  static int counter = 0;
+  fs::path folder = fs::temp_directory_path() /
+                    ("stellapix-app-" + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// The language chooser of a first run stands over the menu; pick English when it is there.
+void ChooseEnglishIfAsked(engine::Driver& driver) {
+  if (driver.Find("Field/english")["active"] == true) {
+    ASSERT_TRUE(driver.Tap("Field/english"));
+    driver.Frames(10);
+  }
+}
+
+TEST(ScenarioRunnerTest, PlaysFromTheMenuIntoALevelAndSavesOnQuit) {
+  ScenarioRunner game;
+  auto dump = game.Dump();
+  EXPECT_EQ(dump["scene"], 0);
+  EXPECT_EQ(dump["sceneName"], "start");
+  ChooseEnglishIfAsked(game.driver());
+  EXPECT_EQ(game.Dump()["popups"], nlohmann::ordered_json::array());
+
+  auto result = game.Run(
+      "tap play\n"
+      "frames 10\n"
+      "tap Content/DirectoryButton[0]\n"
+      "wait 2\n"
+      "expect scene 1\n"
+      "expect sceneName level\n"
+      "expect currentDir Animals\n"
+      "app quit\n");
+  ASSERT_TRUE(result) << result.error;
+  EXPECT_TRUE(fs::exists(fs::path(game.dataFolder()) / "saves.json"));
+}
+
+TEST(ScenarioRunnerTest, CategoryOptionOpensItsLevelAndAnUnknownOneStaysInTheMenu) {
+  {
+    ScenarioRunner::Options options;
+    options.category = "FruitVeg";
+    ScenarioRunner game(options);
+    auto dump = game.Dump();
+    EXPECT_EQ(dump["sceneName"], "level");
+    EXPECT_EQ(dump["currentDir"], "FruitVeg");
+  }
+  engine::LogCapture log;
+  ScenarioRunner::Options options;
+  options.category = "Dinosaurs";
+  ScenarioRunner game(options);
+  EXPECT_EQ(game.Dump()["sceneName"], "start");
+  EXPECT_TRUE(log.Contains("no category named \"Dinosaurs\"", engine::LogLevel::Error));
+}
+
+TEST(ScenarioRunnerTest, MissingScenesGiveOneLineAndAnEmptyScreen) {
+  fs::path assets = TempFolder("assets");
+  Write(assets / "scenes" / "build_list.json",
+        R"({"scenes": [{"name": "start", "file": "scenes/nowhere.json"}, {"name": "level", "file": "scenes/level.json"}]})");
+  engine::LogCapture log;
+  ScenarioRunner::Options options;
+  options.assets = assets.string();
+  {
+    ScenarioRunner game(options);
+    EXPECT_EQ(game.Dump()["sceneName"], "start");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("scenes/nowhere.json", engine::LogLevel::Error));
+    ASSERT_TRUE(game.Run("frames 5\ntree\n"));
+    EXPECT_EQ(game.output(), "");
+  }
+
+  // A list that is not a list falls back to the usual two scenes.
+  Write(assets / "scenes" / "build_list.json", R"({"scenes": "start"})");
+  log.Clear();
+  ScenarioRunner game(options);
+  EXPECT_TRUE(log.Contains("is not {\"scenes\"", engine::LogLevel::Error));
+  EXPECT_TRUE(log.Contains("scenes/start.json", engine::LogLevel::Error));  // not in this folder either
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+};
+
+// Runs the executable with `args`, the script on its standard input; stderr joins stdout.
+Outcome Stellapix(const std::string& args, const std::string& script, const fs::path& folder) {
+  fs::path script_file = folder / "script.txt";
+  Write(script_file, script);
+  std::string command = std::string(STELLAPIX_BIN) + " " + args + " < " + script_file.string() + " 2>&1";
+  Outcome run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int status = ::pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(ExecutableTest, ScriptsFlagsAndExitCodes) {
+  fs::path folder = TempFolder("exe");
+  const std::string base = "--headless --data " + (folder / "data").string() + " --seed 7 --screen 540x960 ";
+
+  Outcome ok = Stellapix(base + "--script -", "frames 2\ndump\n", folder);
+  ASSERT_EQ(ok.code, 0) << ok.out;
+  auto first = ok.out.substr(0, ok.out.find('\n'));
+  auto dump = nlohmann::json::parse(first, nullptr, false);
+  ASSERT_FALSE(dump.is_discarded()) << ok.out;
+  EXPECT_EQ(dump["scene"], 0);
+  EXPECT_EQ(dump["sceneName"], "start");
+
+  Outcome failed = Stellapix(base + "--script -", "frames 1\n\ntap NoSuchButton\nframes 1\n", folder);
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.out.find("stdin:3: tap NoSuchButton: no active object matches"), std::string::npos) << failed.out;
+
+  Outcome expect = Stellapix(base + "--script -", "expect sceneName level\n", folder);
+  EXPECT_EQ(expect.code, 1);
+  EXPECT_NE(expect.out.find("expected \"level\", the dump has \"start\""), std::string::npos) << expect.out;
+
+  fs::path shot = folder / "shot.png";
+  Outcome frames = Stellapix(base + "--frames 3 --screenshot " + shot.string(), "", folder);
+  EXPECT_EQ(frames.code, 0) << frames.out;
+  EXPECT_GT(fs::file_size(shot), 1000u);
+
+  for (const char* bad : {"--screen 10", "--frames -3", "--wobble", "--assets /no/such/folder", "--seed"}) {
+    Outcome r = Stellapix(std::string("--headless ") + bad, "", folder);
+    EXPECT_EQ(r.code, 2) << bad << ": " << r.out;
+    EXPECT_NE(r.out.find("usage:"), std::string::npos) << bad;
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
