@@ -81,6 +81,7 @@ class Window {
       Engine::Tick(std::min(delta, kMaxDelta));
       ++frames;
       Present();
+      if (options_.onFrame) options_.onFrame(frames);
 
       if (Engine::quitRequested()) {
         Quit();
@@ -296,6 +297,23 @@ class Window {
 };
 
 }  // namespace
+
+void QueueWindowClick(int x, int y) {
+  SDL_Window* window = SDL_GetMouseFocus();
+  if (!window) window = SDL_GetKeyboardFocus();
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = window ? SDL_GetWindowID(window) : 0;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
 
 int RunWindowed(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");

@@ -10,6 +10,7 @@
 //   return engine::RunWindowed(options);
 //
 // No SDL type appears here, so callers need no SDL headers.
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -25,8 +26,13 @@ struct WindowOptions {
   int frames = 0;                  // > 0: stop after that many frames (tests, captures)
   std::string screenshot;          // with `frames`: PNG of the window's content after the last frame
   bool hidden = false;             // no visible window (offscreen checks); everything else the same
+  std::function<void(int)> onFrame;  // after each frame, with the frames run so far (tests)
 };
 
 int RunWindowed(const WindowOptions& options);   // returns the process exit code (0, or 1 on failure)
+
+// Tests: queues a left-button click at window point (x, y) in SDL's event queue, as the desktop
+// would deliver one; the next frames of RunWindowed take it through the window's mouse handling.
+void QueueWindowClick(int x, int y);
 
 }  // namespace engine

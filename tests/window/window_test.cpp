@@ -1,0 +1,156 @@
+// The window build under an X display: the real game shows something, and a click on the window lands
+// on the button under it although the 1080x1920 frame is shrunk and letterboxed into the window.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/backend/sdl/sdl_app.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/image/png_codec.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#define SKIP_WITHOUT_DISPLAY()                                     \
+  do {                                                             \
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))       \
+      GTEST_SKIP() << "no X display (DISPLAY is unset)";           \
+  } while (0)
+
+fs::path Temp(const std::string& name) {
+  return fs::temp_directory_path() / ("stellapix-window-" + std::to_string(::getpid()) + "-" + name);
+}
+
+std::optional<engine::Texture> ReadPng(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return engine::DecodePng(bytes);
+}
+
+// Share of the picture taken by its most common colour, and how many colours it has.
+std::pair<double, size_t> ColourSpread(const engine::Texture& t) {
+  std::map<uint32_t, int> counts;
+  for (const engine::Color32& c : t.GetPixels()) counts[(c.r << 16) | (c.g << 8) | c.b]++;
+  int top = 0;
+  for (auto& [colour, n] : counts) top = std::max(top, n);
+  return {static_cast<double>(top) / t.GetPixels().size(), counts.size()};
+}
+
+TEST(WindowTest, TheGameShowsItsMenuInAWindow) {
+  SKIP_WITHOUT_DISPLAY();
+  fs::path shot = Temp("game.png"), data = Temp("data");
+  fs::remove_all(data);
+  std::string command = std::string("SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} ") + STELLAPIX_BIN +
+                        " --frames 45 --window 270x480 --seed 1 --data " + data.string() + " --screenshot " +
+                        shot.string() + " > /dev/null 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  auto picture = ReadPng(shot);
+  fs::remove(shot);
+  fs::remove_all(data);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 270);
+  EXPECT_EQ(picture->height(), 480);
+  auto [top_share, colours] = ColourSpread(*picture);
+  EXPECT_LT(top_share, 0.9) << "one colour covers the window";
+  EXPECT_GT(colours, 20u) << "too few colours for a menu with text";
+}
+
+// A 1080x1920 frame in a 300x400 window: drawn 225x400, 37 pixels in from the left.
+constexpr int kWindowW = 300, kWindowH = 400;
+constexpr double kFit = 400.0 / 1920;
+constexpr double kLeft = (kWindowW - 1080 * kFit) / 2;
+
+int WindowX(double frame_x) { return static_cast<int>(kLeft + frame_x * kFit + 0.5); }
+int WindowY(double frame_y) { return static_cast<int>(frame_y * kFit + 0.5); }
+
+TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
+  SKIP_WITHOUT_DISPLAY();
+  engine::Log::SetQuiet(true);
+  engine::Engine::Reset();
+  static int clicks = 0;
+  clicks = 0;
+  engine::SceneManager::SetBuildList({{"test", [] {
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::CanvasScaler>();
+    auto* back = engine::GameObject::Create("Background", canvas);
+    auto* back_rect = back->AddComponent<engine::RectTransform>();
+    back_rect->anchorMin = {0, 0};
+    back_rect->anchorMax = {1, 1};
+    back->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.2f, 0.5f);
+    // 300x200 units, its centre 200 right of and 500 above the frame's centre: frame pixel (740, 460).
+    auto* button = engine::GameObject::Create("play", canvas);
+    auto* rect = button->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {300, 200};
+    rect->anchoredPosition = {200, 500};
+    button->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.9f, 0.2f);
+    button->AddComponent<engine::Button>()->onClick.AddListener([] { ++clicks; });
+    auto* label = engine::GameObject::Create("Text", button);
+    auto* label_rect = label->AddComponent<engine::RectTransform>();
+    label_rect->anchorMin = {0, 0};
+    label_rect->anchorMax = {1, 1};
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = "PLAY";
+    text->fontSize = 80;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+  }}});
+  engine::SceneManager::LoadSceneNow(0);
+
+  fs::path shot = Temp("click.png");
+  engine::WindowOptions options;
+  options.width = kWindowW;
+  options.height = kWindowH;
+  options.frameWidth = 1080;
+  options.frameHeight = 1920;
+  options.audio = false;
+  options.frames = 40;
+  options.screenshot = shot.string();
+  int clicks_at_10 = -1;
+  options.onFrame = [&](int frame) {
+    if (frame == 5) engine::QueueWindowClick(WindowX(740), WindowY(460));   // on the button
+    if (frame == 6) engine::QueueWindowClick(WindowX(740), WindowY(700));   // below it
+    if (frame == 7) engine::QueueWindowClick(10, WindowY(460));             // on the left bar
+    if (frame == 10) clicks_at_10 = clicks;
+  };
+  ASSERT_EQ(engine::RunWindowed(options), 0);
+  EXPECT_EQ(clicks_at_10, 1);
+
+  auto picture = ReadPng(shot);
+  fs::remove(shot);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width(), kWindowW);
+  ASSERT_EQ(picture->height(), kWindowH);
+  // Textures keep the bottom row first.
+  auto at = [&](int x, int y) { return picture->GetPixel(x, kWindowH - 1 - y); };
+  engine::Color32 bar = at(10, 200), edge = at(WindowX(610), WindowY(380)), back = at(WindowX(200), WindowY(1500));
+  EXPECT_LT(bar.r + bar.g + bar.b, 30) << "the letterbox bar is black";
+  EXPECT_GT(edge.g, 180);
+  EXPECT_LT(edge.r, 80);
+  EXPECT_GT(back.b, 100);
+  EXPECT_LT(back.g, 80);
+  engine::Engine::Reset();
+}
+
+}  // namespace
