@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include "data/data_manager.h"
 #include "engine/anim/animation.h"
@@ -67,8 +67,10 @@ std::string ButtonText(engine::Button* button) {
 
 // Only files this game names itself are ever deleted from the data folder: "screen<ticks>.png".
 bool IsOwnScreenshotName(const std::string& name) {
-  static const std::regex pattern("screen[0-9]+\\.png");
-  return std::regex_match(name, pattern);
+  constexpr std::string_view prefix = "screen", suffix = ".png";
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+  std::string_view ticks(name.data() + prefix.size(), name.size() - prefix.size() - suffix.size());
+  return std::all_of(ticks.begin(), ticks.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
