@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "usage: stellapix [--headless] [--script FILE|-] [--assets DIR] [--data DIR] [--seed N]\n"
     "                 [--screen WxH] [--window WxH] [--frames N] [--category NAME] [--screenshot FILE]\n"
     "  --headless        no window: fixed 60 fps steps, silent audio\n"
-    "  --script FILE     play an automation script (implies --headless); - reads standard input\n"
+    "  --script FILE     play an automation script (implies --headless); - reads standard input to its end\n"
     "  --assets DIR      content folder (default: the bundled assets)\n"
     "  --data DIR        persistent data folder (default: ~/.local/share/stellapix)\n"
     "  --seed N          seed of the shared random generator\n"
@@ -160,8 +160,9 @@ int RunHeadless(const Flags& flags) {
       }
     }
   }
-  // Closing the game is when it saves; a script that quit has sent it already.
-  if (!driver.quitRequested()) engine::Engine::SendApplicationQuit();
+  // Closing the game is when it saves, whether the script ended, the game asked to quit or the script
+  // said `app quit` (which has told the components already).
+  if (!driver.quitSent()) engine::Engine::SendApplicationQuit();
   return code;
 }
 

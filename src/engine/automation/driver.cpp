@@ -246,7 +246,7 @@ Driver::Result Driver::App(std::string_view event) {
     Engine::SendApplicationFocus(event == "focus-gained");
   } else if (event == "quit") {
     Engine::SendApplicationQuit();
-    quit_ = true;
+    quit_ = quit_sent_ = true;
   } else {
     return Result::Fail("unknown application event \"" + std::string(event) + "\"");
   }

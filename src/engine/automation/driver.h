@@ -54,6 +54,7 @@ class Driver {
   Result Expect(std::string_view key, std::string_view value) const;
 
   bool quitRequested() const { return quit_; }          // `app quit` ran, or the game asked to quit
+  bool quitSent() const { return quit_sent_; }          // components have had OnApplicationQuit
   HeadlessLoop& loop() { return loop_; }
 
   // Names of the popups open now: active children of root canvases that were copied from a template
@@ -66,6 +67,7 @@ class Driver {
   std::ostream& out_;
   HeadlessLoop loop_;
   bool quit_ = false;
+  bool quit_sent_ = false;
 };
 
 }  // namespace engine

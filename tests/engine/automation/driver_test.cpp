@@ -190,6 +190,17 @@ TEST_F(DriverTest, KeysAndApplicationEventsReachComponents) {
   EXPECT_TRUE(log.Contains("the rest of the script is skipped"));
 }
 
+TEST_F(DriverTest, TheGameQuittingEndsTheScriptButLeavesTheQuitCallToTheApp) {
+  const int before = Time::frameCount();
+  ASSERT_TRUE(driver->RunScript("frames 2\nkey q\n"));
+  Engine::Quit();
+  ASSERT_TRUE(driver->RunScript("frames 50\ntap play\n"));
+  EXPECT_LT(Time::frameCount() - before, 10);
+  EXPECT_TRUE(driver->quitRequested());
+  EXPECT_FALSE(driver->quitSent());  // the app still owes OnApplicationQuit, where the game saves
+  EXPECT_EQ(clicks["play"], 0);
+}
+
 TEST_F(DriverTest, DumpNamesTheSceneAndThePopupsAndKeepsItsOwnKeys) {
   int id = StateDump::Register("scene", [] { return nlohmann::ordered_json("overridden"); });
   int coins = StateDump::Register("coins", [] { return nlohmann::ordered_json(42); });
