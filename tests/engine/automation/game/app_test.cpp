@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,32 @@ TEST(ScenarioRunnerTest, CategoryOptionOpensItsLevelAndAnUnknownOneStaysInTheMen
   ScenarioRunner game(options);
   EXPECT_EQ(game.Dump()["sceneName"], "start");
   EXPECT_TRUE(log.Contains("no category named \"Dinosaurs\"", engine::LogLevel::Error));
+}
+
+TEST(ScenarioRunnerTest, SolvesALevelByTappingTilesByIndex) {
+  ScenarioRunner::Options options;
+  options.category = "Animals";
+  ScenarioRunner game(options);
+  game.driver().Wait(1.5);
+  auto dump = game.Dump();
+  ASSERT_EQ(dump["isPaused"], false);
+  const std::string answer = dump["levelManager"]["rightAnswerNoSpaces"];
+  ASSERT_FALSE(answer.empty());
+  for (char letter : answer) {
+    const auto tiles = game.Dump()["tiles"];
+    int index = -1;
+    for (size_t i = 0; i < tiles.size() && index < 0; ++i)
+      if (tiles[i]["live"] == true && tiles[i]["letter"] == std::string(1, static_cast<char>(std::toupper(letter))))
+        index = static_cast<int>(i);
+    ASSERT_GE(index, 0) << "no live tile " << letter;
+    auto tap = game.driver().Tap("letters/Letter[" + std::to_string(index) + "]");
+    ASSERT_TRUE(tap) << tap.error;
+    game.driver().Frames(5);
+  }
+  game.driver().Wait(3);
+  dump = game.Dump();
+  EXPECT_EQ(dump["levelCompleted"], true);
+  EXPECT_NE(dump["popups"].dump().find("WinPopup"), std::string::npos) << dump["popups"].dump();
 }
 
 TEST(ScenarioRunnerTest, MissingScenesGiveOneLineAndAnEmptyScreen) {
