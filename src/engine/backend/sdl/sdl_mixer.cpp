@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -131,9 +132,26 @@ class MixerOverSdl : public AudioMixer {
   bool warned_full_ = false;
 };
 
+// ALSA writes its own lines to stderr while SDL probes for a card; on a machine without one that is a
+// screenful for what our single warning says. The library is the one SDL loads itself, so when it is
+// there its error hook is pointed at a handler that says nothing; the handle stays open so the hook does.
+void SayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  auto set_handler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set_handler) set_handler(SayNothing);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioMixer> SdlMixer::Open() {
+  QuietAlsa();
   std::string why;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
