@@ -129,6 +129,20 @@ TEST(ScenarioRunnerTest, MissingScenesGiveOneLineAndAnEmptyScreen) {
   EXPECT_TRUE(log.Contains("scenes/start.json", engine::LogLevel::Error));  // not in this folder either
 }
 
+TEST(FindAssetsFolderTest, LooksBesideAndAboveTheExecutable) {
+  fs::path root = TempFolder("find");
+  Write(root / "assets" / "scenes" / "build_list.json", "{}");
+  Write(root / "build" / "x" / "bin" / "stellapix", "");
+  EXPECT_EQ(fs::path(FindAssetsFolder((root / "build" / "x" / "bin" / "stellapix").string())), root / "assets");
+  Write(root / "opt" / "share" / "stellapix" / "assets" / "scenes" / "build_list.json", "{}");
+  Write(root / "opt" / "bin" / "stellapix", "");
+  EXPECT_EQ(fs::path(FindAssetsFolder((root / "opt" / "bin" / "stellapix").string())),
+            root / "opt" / "share" / "stellapix" / "assets");
+  // Nothing near it: the content of the tree the program was built from.
+  EXPECT_EQ(fs::path(FindAssetsFolder("/nonexistent/bin/stellapix")).filename(), "assets");
+  fs::remove_all(root);
+}
+
 struct Outcome {
   int code = -1;
   std::string out;
@@ -165,6 +179,14 @@ TEST(ExecutableTest, ScriptsFlagsAndExitCodes) {
   Outcome failed = Stellapix(base + "--script -", "frames 1\n\ntap NoSuchButton\nframes 1\n", folder);
   EXPECT_EQ(failed.code, 1);
   EXPECT_NE(failed.out.find("stdin:3: tap NoSuchButton: no active object matches"), std::string::npos) << failed.out;
+
+  Write(folder / "first.txt", "# from a file\nframes 1\nfind play\n");
+  Outcome from_file = Stellapix(base + "--script " + (folder / "first.txt").string(), "", folder);
+  EXPECT_EQ(from_file.code, 0) << from_file.out;
+  EXPECT_NE(from_file.out.find(R"({"find":"play","exists":true,"active":true)"), std::string::npos) << from_file.out;
+  Outcome missing = Stellapix(base + "--script " + (folder / "absent.txt").string(), "", folder);
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.out.find("Cannot read the script"), std::string::npos) << missing.out;
 
   Outcome expect = Stellapix(base + "--script -", "expect sceneName level\n", folder);
   EXPECT_EQ(expect.code, 1);
