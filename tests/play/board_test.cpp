@@ -290,9 +290,10 @@ TEST_F(BoardTest, AnEmptyAnswerOrColourListDoesNotBreakTheBoard) {
 TEST_F(BoardTest, PausingAndResumingSaveTheRecord) {
   OpenLevel({"wolf"});
   int saves = 0;
-  LevelManager::OnDataSave.Subscribe([&saves](LevelInfoRef) { ++saves; });
+  auto token = LevelManager::OnDataSave.Subscribe([&saves](LevelInfoRef) { ++saves; });
   engine::Engine::SendApplicationPause(true);
   engine::Engine::SendApplicationPause(false);
+  LevelManager::OnDataSave.Unsubscribe(token);
   EXPECT_EQ(saves, 2);
 }
 
