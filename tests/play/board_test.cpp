@@ -161,6 +161,17 @@ TEST_F(BoardTest, RemoveWrongLettersKeepsAtMostTheQuotaAndEveryAnswerLetter) {
   }
 }
 
+TEST_F(BoardTest, AOneLetterAnswerIsCheckedAsSoonAsItsTileIsPlaced) {
+  world.configure = [](DataManager& d) { d.withoutWinPopup = true; };
+  OpenLevel({"e", "emu"});
+  int completions = 0;
+  UIManager::OnLevelComplete.Subscribe([&completions] { ++completions; });
+  world.TapLetter("E");
+  EXPECT_EQ(completions, 1);
+  ASSERT_NE(world.WaitForInput(), nullptr);
+  EXPECT_EQ(LevelManager::rightAnswer, "emu");
+}
+
 TEST_F(BoardTest, SolveReturnsPlacedTilesAndLocksEveryField) {
   OpenLevel({"horse"});
   board->UseHint(0);
