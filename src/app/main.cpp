@@ -123,7 +123,6 @@ std::optional<Flags> Parse(int argc, char** argv) {
 }
 
 std::optional<std::string> ReadScript(const std::string& file) {
-  if (file == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
@@ -131,9 +130,29 @@ std::optional<std::string> ReadScript(const std::string& file) {
   return text.str();
 }
 
+// Standard input is played line by line as it arrives, the output flushed after each line, so a program
+// at the other end of the pipes can read a dump and choose its next taps (the content play-tester does).
+engine::Driver::Result RunStdin(engine::Driver& driver) {
+  std::string line;
+  for (int n = 1; !driver.quitRequested() && !engine::Engine::quitRequested() && std::getline(std::cin, line); ++n) {
+    std::string error;
+    auto commands = engine::Script::Parse(line, "stdin", &error);
+    if (!commands) {
+      const std::string lineOne = "stdin:1: ";
+      if (error.rfind(lineOne, 0) == 0) error = "stdin:" + std::to_string(n) + ": " + error.substr(lineOne.size());
+      return engine::Driver::Result::Fail(error);
+    }
+    for (auto& c : *commands) c.line = n;
+    auto result = driver.Run(*commands, "stdin");
+    std::cout.flush();
+    if (!result) return result;
+  }
+  return {};
+}
+
 int RunHeadless(const Flags& flags) {
   std::optional<std::string> script;
-  if (!flags.script.empty()) {
+  if (!flags.script.empty() && flags.script != "-") {
     script = ReadScript(flags.script);
     if (!script) {
       engine::Log::Error("Cannot read the script " + flags.script);
@@ -143,15 +162,15 @@ int RunHeadless(const Flags& flags) {
   BootGame(flags.boot);
   engine::Driver driver(std::cout);
   int code = 0;
-  if (script) {
-    auto result = driver.RunScript(*script, flags.script == "-" ? "stdin" : flags.script);
+  if (!flags.script.empty()) {
+    auto result = script ? driver.RunScript(*script, flags.script) : RunStdin(driver);
     if (!result) {
       engine::Log::Error(result.error);
       code = 1;
     }
   }
   if (code == 0 && !driver.quitRequested()) {
-    driver.Frames(flags.frames.value_or(script ? 0 : 60));
+    driver.Frames(flags.frames.value_or(flags.script.empty() ? 60 : 0));
     if (!flags.screenshot.empty()) {
       auto shot = driver.Screenshot(flags.screenshot);
       if (!shot) {
