@@ -38,6 +38,9 @@ bool HasBuildList(const fs::path& folder) {
   return fs::is_regular_file(folder / "scenes" / "build_list.json", ec);
 }
 
+// The pending --category opening, so a reset before its frame drops it.
+int category_hook = 0;
+
 std::vector<engine::SceneEntry> DefaultBuildList() {
   return {{"start", [] { engine::SceneFile::Load("scenes/start.json"); }},
           {"level", [] { engine::SceneFile::Load("scenes/level.json"); }}};
@@ -112,15 +115,17 @@ void BootGame(const BootOptions& options) {
     // The catalogue is read while the start scene starts up, so the category is opened once its first
     // frame is over; the level scene then loads at the end of that frame.
     std::string name = options.category;
-    auto hook = std::make_shared<int>(0);
-    *hook = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [name, hook] {
-      engine::Engine::RemoveFrameHook(*hook);
+    category_hook = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [name] {
+      engine::Engine::RemoveFrameHook(category_hook);
+      category_hook = 0;
       OpenCategory(name);
     });
   }
 }
 
 void ResetGameState() {
+  if (category_hook) engine::Engine::RemoveFrameHook(category_hook);
+  category_hook = 0;
   engine::Engine::Reset();
   engine::Input::Reset();
   engine::AudioMixer::Reset();
