@@ -9,6 +9,10 @@
 
 #include "engine/core/scene_manager.h"
 
+// Frames run after the boot before a script or test takes over: the start scene's Start calls have
+// run, the screens they build exist and the first picture is drawn.
+constexpr int kBootFrames = 2;
+
 struct BootOptions {
   std::string assets;              // content folder; "" = the bundled one (FindAssetsFolder)
   std::string data;                // persistent data folder; "" = ~/.local/share/stellapix

@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "usage: stellapix [--headless] [--script FILE|-] [--assets DIR] [--data DIR] [--seed N]\n"
     "                 [--screen WxH] [--window WxH] [--frames N] [--category NAME] [--screenshot FILE]\n"
     "  --headless        no window: fixed 60 fps steps, silent audio\n"
-    "  --script FILE     play an automation script (implies --headless); - reads standard input to its end\n"
+    "  --script FILE     play an automation script (implies --headless); - reads standard input line by line\n"
     "  --assets DIR      content folder (default: the bundled assets)\n"
     "  --data DIR        persistent data folder (default: ~/.local/share/stellapix)\n"
     "  --seed N          seed of the shared random generator\n"
@@ -161,6 +161,7 @@ int RunHeadless(const Flags& flags) {
   }
   BootGame(flags.boot);
   engine::Driver driver(std::cout);
+  driver.Frames(kBootFrames);
   int code = 0;
   if (!flags.script.empty()) {
     auto result = script ? driver.RunScript(*script, flags.script) : RunStdin(driver);

@@ -26,7 +26,7 @@ class ScenarioRunner {
     int width = 1080;
     int height = 1920;
     std::string category;            // open this category's current level after the start scene
-    int bootFrames = 2;              // frames run after the boot (Start calls, first layout)
+    int bootFrames = kBootFrames;    // frames run after the boot (Start calls, first layout)
     bool quiet = true;               // keep the log off stderr (captures still see it)
   };
 

@@ -2,7 +2,8 @@
 // The automation script language: one command per line, blank lines ignored, and "#" at the start of a
 // line or after a blank starting a comment. PATHs are object paths as ObjectPath reads them (the end of
 // a hierarchy path, "NAME[K]" for the K-th same-named child); a PATH runs to the end of the line, so
-// names with blanks work. Screen coordinates are pixels, (0, 0) at the top-left, y down.
+// names with blanks work. Screen coordinates are pixels, (0, 0) at the top-left, y down. The game's
+// executable starts a script once the start scene has run its first two frames.
 //
 //   frames N              run N frames
 //   wait SECONDS          run frames until that much game (scaled) time has passed
@@ -23,13 +24,15 @@
 //                         else a plain string
 //   log TEXT              writes TEXT to the log
 //
-// Example:
-//   # open the first category and show its level
+// Example (a first run: the language chooser is open):
+//   # choose English, open the first category and show its level
+//   tap Field/english
+//   frames 10
 //   tap play
-//   frames 3
-//   tap directories/Content/DirectoryButton[0]
+//   frames 10
+//   tap Content/DirectoryButton[0]
 //   wait 1.5
-//   expect scene 1
+//   expect sceneName level
 //   screenshot level.png
 #include <optional>
 #include <string>
