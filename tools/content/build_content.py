@@ -43,7 +43,7 @@ ELEMENT_TYPES = [
 ]
 SOUND_NAMES = [
     "blup", "wrong", "delete", "start", "coins", "trill", "error", "pixelate", "startAim", "shot",
-    "miss", "finish", "loose", "firework", "menus",
+    "miss", "finish", "loose", "firework", "menus", "rain",
 ]
 # The multiple-choice box template has one button per answer: three wrong ones plus the right one.
 WRONG_ANSWERS_PER_LEVEL = 3
@@ -53,6 +53,8 @@ ONE_LINE_LETTERS = 12
 BASE_LETTERS = "abcdefghijklmnopqrstuvwxyz"
 TEXT_ONLY_KINDS = ("ImageText", "ChoseAnAnswer")
 LETTER_BOARD_KINDS = tuple(t for t in GAME_TYPES if t != "ChoseAnAnswer")
+# The start scene's services: the sound player's clip list lives here.
+SERVICES_SCENE = "start_services.json"
 # Resource folders the pack uses for other things; a category folder must not share them.
 RESERVED_FOLDERS = ("Sounds", "Music", "NewTracks", "Groups")
 
@@ -323,6 +325,30 @@ def picture_problem(path):
     return None
 
 
+def player_clip_problems(assets):
+    """The sound player only knows the clips its scene lists: a shipped WAV missing there stays silent."""
+    path = assets / "scenes" / SERVICES_SCENE
+    try:
+        scene = json.loads(path.read_text(encoding="utf-8"))
+        listed = next(c["fields"]["sounds"] for o in scene["objects"] for c in o.get("components", [])
+                      if c.get("type") == "MusicManager")
+    except (OSError, ValueError, KeyError, TypeError, StopIteration) as e:
+        return [f"{path}: no MusicManager sounds list ({e!r})"]
+    problems = []
+    names = []
+    for clip in listed:
+        if not isinstance(clip, str):
+            problems.append(f"sound player lists {clip!r}, not a resource path")
+            continue
+        names.append(clip.rsplit("/", 1)[-1].split(".", 1)[0])
+        if not list((assets / "resources").glob(f"{clip}.*")):
+            problems.append(f"sound player lists {clip}, which is not in resources")
+    for name in SOUND_NAMES:
+        if names.count(name) != 1:
+            problems.append(f"sound {name} is listed {names.count(name)} times by the sound player")
+    return problems
+
+
 def check(cat, assets):
     # Both languages name the same pictures: read each once per check, never across checks, because a
     # rebuild rewrites them.
@@ -409,6 +435,7 @@ def check(cat, assets):
                     problems.append(f"sound {name} is empty")
         except (OSError, wave.Error) as e:
             problems.append(f"sound {name}: {e}")
+    problems += player_clip_problems(assets)
     music = list((resources / "Music").glob("theme.*"))
     if len(music) != 1:
         problems.append(f"expected one Music/theme file, found {[m.name for m in music]}")

@@ -240,6 +240,32 @@ def menus(rng):
     return _normalize(out, 0.55)
 
 
+def rain(rng):
+    """Soft rain for a lost level: a light hiss that swells and fades, full of small drops."""
+    seconds = 3.0
+    n = int(seconds * RATE)
+    swell = [min(1.0, i / (0.4 * RATE), ((n - i) / (1.4 * RATE)) ** 2) for i in range(n)]
+    # Rain hisses in the middle and upper range; a rumble below a few hundred hertz reads as wind.
+    hiss = _noise(seconds, rng, 0.45)
+    low = 0.0
+    bed = []
+    for v in hiss:
+        low += 0.03 * (v - low)
+        bed.append(v - low)
+    out = _shape(bed, swell)
+    for _ in range(260):
+        at = rng.uniform(0.02, seconds - 0.2)
+        length = rng.uniform(0.003, 0.012)
+        tick = _shape(_noise(length, rng, rng.uniform(0.3, 0.9)), _envelope(int(length * RATE), 0.0005, 7.0))
+        _mix(out, tick, at, rng.uniform(0.3, 1.0) * swell[int(at * RATE)])
+    for _ in range(18):
+        # A drop into water rings at a pitch that rises as its bubble closes.
+        at = rng.uniform(0.1, seconds - 0.6)
+        f0 = rng.uniform(900.0, 1700.0)
+        plink = _note(lambda t, f0=f0: f0 * (1 + 0.5 * t), 0.04, attack=0.002, curve=5.0)
+        _mix(out, plink, at, rng.uniform(0.25, 0.5) * swell[int(at * RATE)])
+    return _normalize(out, 0.45)
+
 def chime():
     out = []
     for k, n in enumerate(("G5", "B5", "D6", "G6")):
@@ -266,6 +292,7 @@ def effects():
         "loose": loose(),
         "firework": firework(rng),
         "menus": menus(rng),
+        "rain": rain(rng),
     }
 
 

@@ -3,6 +3,7 @@
 import contextlib
 import io
 import json
+import re
 import shutil
 import struct
 import tempfile
@@ -11,6 +12,7 @@ import zlib
 from pathlib import Path
 
 import build_content
+import sounds
 
 ASSETS = build_content.REPO / "assets"
 
@@ -39,6 +41,7 @@ class ContentCheckTest(unittest.TestCase):
         self.assets = tmp / "assets"
         shutil.copytree(ASSETS / "streaming", self.assets / "streaming")
         shutil.copytree(ASSETS / "resources", self.assets / "resources")
+        shutil.copytree(ASSETS / "scenes", self.assets / "scenes")
 
     def run_check(self):
         out = io.StringIO()
@@ -114,9 +117,59 @@ class ContentCheckTest(unittest.TestCase):
                 self.edit_table(lang, change)
                 self.assert_fails_with(message)
 
+    def edit_player_clips(self, change):
+        path = self.assets / "scenes" / build_content.SERVICES_SCENE
+        scene = json.loads(path.read_text(encoding="utf-8"))
+        player = next(c for o in scene["objects"] for c in o["components"] if c["type"] == "MusicManager")
+        change(player["fields"]["sounds"])
+        path.write_text(json.dumps(scene), encoding="utf-8")
+
     def test_missing_sound_is_reported(self):
-        (self.assets / "resources" / "Sounds" / "startAim.wav").unlink()
-        self.assert_fails_with("sound startAim")
+        def remove_file(_):
+            (self.assets / "resources" / "Sounds" / "startAim.wav").unlink()
+
+        cases = [
+            (remove_file, "sound startAim"),
+            (lambda clips: clips.remove("Sounds/rain"), "sound rain is listed 0 times"),
+            (lambda clips: clips.append("Sounds/blup.old"), "sound blup is listed 2 times"),
+            (lambda clips: clips.append("Sounds/rian"), "sound player lists Sounds/rian, which is not in resources"),
+            (lambda clips: clips.append(7), "sound player lists 7, not a resource path"),
+        ]
+        for change, message in cases:
+            with self.subTest(message=message):
+                self.fresh_pack()
+                self.edit_player_clips(change)
+                self.assert_fails_with(message)
+
+
+class SoundCoverageTest(unittest.TestCase):
+    """Every name the game plays must reach a shipped clip; a missing one is silently not heard."""
+
+    # Literal names handed to the sound player: PlaySound("x"), the menus' Play("x") helpers (not an
+    # animator's ->Play), and the sound argument of Common::SpawnResourcesObject.
+    CALL = re.compile(r'PlaySound\(([^;]*)\)|(?<![\w>.])Play\(("\w+")\)'
+                      r'|SpawnResourcesObject\("[^"]*",[^,]*,\s*("\w*")')
+
+    def played_names(self):
+        names = {}
+        for path in sorted((build_content.REPO / "src").rglob("*.cpp")):
+            for line_no, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+                for match in self.CALL.finditer(line):
+                    args = next(g for g in match.groups() if g is not None)
+                    for name in re.findall(r'"(\w*)"', args):
+                        if name:
+                            names.setdefault(name, f"{path.relative_to(build_content.REPO)}:{line_no}")
+        return names
+
+    def test_every_name_the_game_plays_is_shipped(self):
+        played = self.played_names()
+        # The scan must see the known calls, or a changed call style would make it pass on nothing.
+        self.assertTrue({"blup", "finish", "loose", "rain", "delete"} <= set(played), played)
+        unshipped = {n: where for n, where in played.items() if n not in build_content.SOUND_NAMES}
+        self.assertEqual({}, unshipped)
+
+    def test_every_sound_name_has_a_recipe(self):
+        self.assertEqual(sorted(build_content.SOUND_NAMES), sorted(sounds.effects()))
 
 
 class CatalogueTest(unittest.TestCase):
