@@ -12,8 +12,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/sdl_app.h"
+#include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -150,6 +152,52 @@ TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
   EXPECT_LT(edge.r, 80);
   EXPECT_GT(back.b, 100);
   EXPECT_LT(back.g, 80);
+  engine::Engine::Reset();
+}
+
+struct AppRecorder : engine::Component {
+  const char* TypeName() const override { return "AppRecorder"; }
+  void OnApplicationPause(bool paused) override { events.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { events.push_back(focused ? "focus" : "blur"); }
+  void OnApplicationQuit() override { events.push_back("quit"); }
+  static inline std::vector<std::string> events;
+};
+
+TEST(WindowTest, MinimiseFocusAndCloseReachTheGameOnce) {
+  SKIP_WITHOUT_DISPLAY();
+  engine::Log::SetQuiet(true);
+  engine::Engine::Reset();
+  AppRecorder::events.clear();
+  engine::SceneManager::SetBuildList(
+      {{"test", [] { engine::GameObject::Create("Listener")->AddComponent<AppRecorder>(); }}});
+  engine::SceneManager::LoadSceneNow(0);
+
+  engine::WindowOptions options;
+  options.width = 120;
+  options.height = 200;
+  options.audio = false;
+  options.frames = 600;  // the close must end it long before
+  int last_frame = 0;
+  options.onFrame = [&](int frame) {
+    last_frame = frame;
+    // Startup focus events of the desktop come and go; only what follows frame 5 is compared.
+    if (frame == 5) AppRecorder::events.clear();
+    if (frame == 6) {
+      engine::QueueWindowChange(engine::WindowChange::Minimise);
+      engine::QueueWindowChange(engine::WindowChange::Restore);
+    }
+    if (frame == 8) {
+      engine::QueueWindowChange(engine::WindowChange::FocusLost);
+      engine::QueueWindowChange(engine::WindowChange::FocusGained);
+    }
+    if (frame == 10) engine::QueueWindowChange(engine::WindowChange::Close);
+  };
+  ASSERT_EQ(engine::RunWindowed(options), 0);
+  EXPECT_LT(last_frame, 20);
+  std::vector<std::string> seen;
+  for (const std::string& e : AppRecorder::events)
+    if (seen.empty() || e != seen.back() || e == "quit") seen.push_back(e);
+  EXPECT_EQ(seen, (std::vector<std::string>{"pause", "resume", "blur", "focus", "quit"}));
   engine::Engine::Reset();
 }
 

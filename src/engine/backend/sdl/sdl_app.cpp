@@ -315,6 +315,27 @@ void QueueWindowClick(int x, int y) {
   SDL_PushEvent(&e);
 }
 
+void QueueWindowChange(WindowChange change) {
+  SDL_Window* window = SDL_GetKeyboardFocus();
+  if (!window) window = SDL_GetMouseFocus();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = window ? SDL_GetWindowID(window) : 0;
+  switch (change) {
+    case WindowChange::Minimise: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+    case WindowChange::Restore: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+    case WindowChange::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case WindowChange::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    case WindowChange::Close: e.window.event = SDL_WINDOWEVENT_CLOSE; break;
+  }
+  SDL_PushEvent(&e);
+  if (change == WindowChange::Close) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+}
+
 int RunWindowed(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // a 1080x1920 frame shrunk into a small window
