@@ -25,6 +25,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/event_handlers.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -78,6 +79,13 @@ TEST(WindowTest, TheGameShowsItsMenuInAWindow) {
   EXPECT_GT(colours, 20u) << "too few colours for a menu with text";
 }
 
+struct HoverRecorder : engine::Component, engine::IPointerEnterHandler, engine::IPointerExitHandler {
+  const char* TypeName() const override { return "HoverRecorder"; }
+  void OnPointerEnter(engine::PointerEventData&) override { ++enters; }
+  void OnPointerExit(engine::PointerEventData&) override { ++exits; }
+  static inline int enters = 0, exits = 0;
+};
+
 // A 1080x1920 frame in a 300x400 window: drawn 225x400, 37 pixels in from the left.
 constexpr int kWindowW = 300, kWindowH = 400;
 constexpr double kFit = 400.0 / 1920;
@@ -92,6 +100,7 @@ TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
   engine::Engine::Reset();
   static int clicks = 0;
   clicks = 0;
+  HoverRecorder::enters = HoverRecorder::exits = 0;
   engine::SceneManager::SetBuildList({{"test", [] {
     auto* canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::RectTransform>();
@@ -109,6 +118,7 @@ TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
     rect->anchoredPosition = {200, 500};
     button->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.9f, 0.2f);
     button->AddComponent<engine::Button>()->onClick.AddListener([] { ++clicks; });
+    button->AddComponent<HoverRecorder>();
     auto* label = engine::GameObject::Create("Text", button);
     auto* label_rect = label->AddComponent<engine::RectTransform>();
     label_rect->anchorMin = {0, 0};
@@ -129,14 +139,23 @@ TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
   options.audio = false;
   options.frames = 40;
   options.screenshot = shot.string();
-  int clicks_at_10 = -1;
+  int clicks_at_10 = -1, enters_at_4 = -1, exits_at_4 = -1;
   options.onFrame = [&](int frame) {
+    // A free mouse hovers: onto the button and off it again, no click.
+    if (frame == 2) engine::QueueWindowMouseMove(WindowX(740), WindowY(460));
+    if (frame == 3) engine::QueueWindowMouseMove(WindowX(100), WindowY(1500));
+    if (frame == 4) {
+      enters_at_4 = HoverRecorder::enters;
+      exits_at_4 = HoverRecorder::exits;
+    }
     if (frame == 5) engine::QueueWindowClick(WindowX(740), WindowY(460));   // on the button
     if (frame == 6) engine::QueueWindowClick(WindowX(740), WindowY(700));   // below it
     if (frame == 7) engine::QueueWindowClick(10, WindowY(460));             // on the left bar
     if (frame == 10) clicks_at_10 = clicks;
   };
   ASSERT_EQ(engine::RunWindowed(options), 0);
+  EXPECT_EQ(enters_at_4, 1);
+  EXPECT_EQ(exits_at_4, 1);
   EXPECT_EQ(clicks_at_10, 1);
 
   auto picture = ReadPng(shot);

@@ -139,6 +139,8 @@ class Window {
   void PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+    if (hover_) Input::PushPointerMove(0, hover_x_, hover_y_);
+    hover_ = false;
   }
 
   void Handle(const SDL_Event& e) {
@@ -151,6 +153,8 @@ class Window {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
+          if (hover_) Input::PushPointerMove(0, hover_x_, hover_y_);
+          hover_ = false;
           mouse_down_ = true;
           Input::PushPointerDown(0, FrameX(e.button.x), FrameY(e.button.y));
         }
@@ -162,8 +166,15 @@ class Window {
         }
         break;
       case SDL_MOUSEMOTION:
-        // A finger only exists while it touches, so only a held button moves it.
-        if (mouse_down_) Input::PushPointerMove(0, FrameX(e.motion.x), FrameY(e.motion.y));
+        // Every move of a held button counts for a drag; a free mouse only hovers, so one move per
+        // frame, its last, is enough.
+        if (mouse_down_) {
+          Input::PushPointerMove(0, FrameX(e.motion.x), FrameY(e.motion.y));
+        } else {
+          hover_ = true;
+          hover_x_ = FrameX(e.motion.x);
+          hover_y_ = FrameY(e.motion.y);
+        }
         break;
       case SDL_MOUSEWHEEL: {
         float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
@@ -292,6 +303,8 @@ class Window {
   SDL_Rect dest_{0, 0, 1, 1};
   bool minimised_ = false;
   bool mouse_down_ = false;
+  bool hover_ = false;              // a free mouse move waits for the end of the event batch
+  float hover_x_ = 0, hover_y_ = 0;
   bool warned_texture_ = false;
   float scale_x_ = 1, scale_y_ = 1;
 };
@@ -312,6 +325,17 @@ void QueueWindowClick(int x, int y) {
   SDL_PushEvent(&e);
   e.type = SDL_MOUSEBUTTONUP;
   e.button.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void QueueWindowMouseMove(int x, int y) {
+  SDL_Window* window = SDL_GetMouseFocus();
+  if (!window) window = SDL_GetKeyboardFocus();
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = window ? SDL_GetWindowID(window) : 0;
+  e.motion.x = x;
+  e.motion.y = y;
   SDL_PushEvent(&e);
 }
 

@@ -34,6 +34,7 @@ int RunWindowed(const WindowOptions& options);   // returns the process exit cod
 // Tests: queues a left-button click at window point (x, y) in SDL's event queue, as the desktop
 // would deliver one; the next frames of RunWindowed take it through the window's mouse handling.
 void QueueWindowClick(int x, int y);
+void QueueWindowMouseMove(int x, int y);   // the mouse moving there, no button held
 // Tests: queues what the desktop sends when the window is minimised, restored, loses or gains the
 // focus, or is closed (a close comes as a window event and as a quit, both queued).
 enum class WindowChange { Minimise, Restore, FocusLost, FocusGained, Close };
