@@ -198,6 +198,13 @@ class Window {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdateScreenSize();
         break;
+      case SDL_WINDOWEVENT_LEAVE:
+        // The mouse left the window: whatever it hovered is left too.
+        if (!mouse_down_) {
+          hover_ = true;
+          hover_x_ = hover_y_ = -1;
+        }
+        break;
       case SDL_WINDOWEVENT_EXPOSED:
         dirty_ = true;
         break;
