@@ -39,7 +39,7 @@ TEST(Economy, ThreePlayersOverTheFixtureCampaign) {
   EXPECT_EQ(e.rows[2].perfect, 120 + 50);           // bets 50 and wins twice the bet
   EXPECT_TRUE(e.stuck.empty());
   const std::string csv = content::EconomyCsv(e);
-  EXPECT_EQ(csv.substr(0, csv.find('\n')), "step,category,level,perfect,one_letter_per_level,solve_when_affordable");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "step,category,level,perfect,one_letter_per_level,solve_when_affordable,source");
   engine::Paths::SetAssetsPath("");
 }
 

@@ -23,10 +23,10 @@ int RemoveAnswersPrice(int bet, int answers) {
   return static_cast<int>(answers == 2 ? std::nearbyint(r * 1.8f) : r);
 }
 
-Economy ComputeEconomy(const ContentPack& pack) {
+Economy ComputeEconomy(const ContentPack& pack, const GameCoins* game, std::optional<int> start) {
   Economy e;
   const PackSettings& s = pack.settings;
-  e.start = s.startCoins;
+  e.start = start.value_or(s.startCoins);
   if (pack.tables.empty()) return e;
   std::vector<const TasksDictionary*> order;
   for (const auto& c : pack.tables.front().data.tasksData) order.push_back(&c);
@@ -40,8 +40,17 @@ Economy ComputeEconomy(const ContentPack& pack) {
     for (const TaskExample& level : c->Levels) {
       ++n;
       const int reward = level.cost != 0 ? level.cost : s.defaultWinReward;
+      const std::array<std::optional<int>, 3>* played = nullptr;
+      if (game)
+        if (auto it = game->find({c->name, n}); it != game->end()) played = &it->second;
+      int fromGame = 0;
       for (int p = 0; p < 3; ++p) {
         int& have = coins[p];
+        if (played && (*played)[static_cast<size_t>(p)]) {
+          have += *(*played)[static_cast<size_t>(p)];
+          ++fromGame;
+          continue;
+        }
         if (c->gameType == GameType::ChoseAnAnswer) {
           if (s.withoutBets) {
             const int price = p == 0 ? 0 : RemoveAnswersPrice(reward, p);
@@ -79,19 +88,22 @@ Economy ComputeEconomy(const ContentPack& pack) {
         }
         have += reward;
       }
-      e.rows.push_back({c->name, n, coins[0], coins[1], coins[2]});
+      e.rows.push_back({c->name, n, coins[0], coins[1], coins[2], fromGame});
     }
   }
   return e;
 }
 
 std::string EconomyCsv(const Economy& e) {
-  std::string out = "step,category,level,perfect,one_letter_per_level,solve_when_affordable\n";
-  out += "0,start,0," + std::to_string(e.start) + "," + std::to_string(e.start) + "," + std::to_string(e.start) + "\n";
+  // source: "game" when the played game gave all three figures, "prices" when none could be played
+  // (they follow the level controller's prices), "mixed" otherwise.
+  std::string out = "step,category,level,perfect,one_letter_per_level,solve_when_affordable,source\n";
+  out += "0,start,0," + std::to_string(e.start) + "," + std::to_string(e.start) + "," + std::to_string(e.start) + ",\n";
   int step = 0;
   for (const EconomyRow& r : e.rows)
     out += std::to_string(++step) + "," + r.category + "," + std::to_string(r.level) + "," + std::to_string(r.perfect) +
-           "," + std::to_string(r.oneLetter) + "," + std::to_string(r.solver) + "\n";
+           "," + std::to_string(r.oneLetter) + "," + std::to_string(r.solver) + "," +
+           (r.fromGame == 3 ? "game" : r.fromGame == 0 ? "prices" : "mixed") + "\n";
   return out;
 }
 

@@ -5,7 +5,11 @@
 // bet on with the first bet the player can afford and won; there the hint buyers take the answer-removing
 // hint of the same rank (remove one wrong answer, remove two). A level no player can afford to bet on is
 // reported, because no one can finish it.
+#include <array>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content_pack.h"
@@ -16,7 +20,12 @@ struct EconomyRow {
   std::string category;
   int level = 0;
   int perfect = 0, oneLetter = 0, solver = 0;  // balances after the level
+  int fromGame = 0;                            // how many of the three figures the game itself gave
 };
+
+// What the real game did to each player's coins on a level (after minus before), by category and
+// level; a missing figure (a kind the game cannot play yet) is taken from the prices.
+using GameCoins = std::map<std::pair<std::string, int>, std::array<std::optional<int>, 3>>;
 
 struct Economy {
   int start = 0;
@@ -24,7 +33,9 @@ struct Economy {
   std::vector<std::string> stuck;  // "Flags 3: the one-letter player cannot afford a bet"
 };
 
-Economy ComputeEconomy(const ContentPack& pack);
+// `game` given: its figures replace the model's, and the balances follow them, so what a hint buyer
+// can afford afterwards follows what the game charged.
+Economy ComputeEconomy(const ContentPack& pack, const GameCoins* game = nullptr, std::optional<int> start = {});
 std::string EconomyCsv(const Economy& e);
 bool WriteEconomyChart(const Economy& e, const std::string& pngPath);  // three lines over the levels
 

@@ -1,10 +1,12 @@
 // stellapix-content: checks and play-tests a content folder (the assets folder: resources/, streaming/,
 // scenes/).
 //   stellapix-content validate [DIR] [--json]     errors and warnings; exit 1 when there are errors
-//   stellapix-content playtest [DIR] [--out DIR]  plays every level headless; economy CSV and chart
+//   stellapix-content playtest [DIR] [--out DIR] [--category NAME]...
+//                                                 plays every level headless; economy CSV and chart
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/io/paths.h"
@@ -15,7 +17,7 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: stellapix-content validate [DIR] [--json]\n"
-               "       stellapix-content playtest [DIR] [--out FOLDER] [--json]\n"
+               "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--json]\n"
                "DIR is a content folder (default: the game's assets folder).\n";
   return 2;
 }
@@ -26,10 +28,12 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   std::string dir, out = "playtest-report";
+  std::vector<std::string> categories;
   bool json = false;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--json") == 0) json = true;
     else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+    else if (std::strcmp(argv[i], "--category") == 0 && i + 1 < argc) categories.push_back(argv[++i]);
     else if (argv[i][0] == '-') return Usage();
     else if (dir.empty()) dir = argv[i];
     else return Usage();
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
     content::PlaytestOptions options;
     options.dir = dir;
     options.outDir = out;
+    options.categories = categories;
     content::PlaytestResult result = content::Playtest(options);
     std::cout << (json ? result.report.ToJson() : result.Summary());
     return result.report.errors() > 0 ? 1 : 0;

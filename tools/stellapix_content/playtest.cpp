@@ -1,17 +1,20 @@
 #include "playtest.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
-#include <set>
 
 #include "content_pack.h"
 #include "economy.h"
 #include "engine/io/file_util.h"
 #include "engine/io/json_record.h"
 #include "engine/text/unicode.h"
+#include "game_process.h"
 #include "scene_data.h"
 
 namespace content {
@@ -20,7 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-constexpr int kSeed = 7;  // the same seed gives the same tray in the probe run and the played run
+constexpr int kSeed = 7;        // the same trays on every run, so a failure can be replayed
+constexpr int kPollFrames = 5;  // frames between two looks at the state while waiting for something
+constexpr int kMaxPolls = 240;  // 20 s of game time: far longer than any fade, popup or scene load takes
+constexpr int kMaxTries = 12;   // taps on a button that is still flying in before giving up
+
+enum Player { kPerfect = 0, kOneLetter = 1, kSolver = 2 };
+const char* const kPlayerNames[] = {"perfect", "one-letter", "solver"};
 
 // The component that plays each kind, and where the game's data must carry it.
 struct ModeOf {
@@ -35,62 +44,13 @@ const ModeOf kModes[] = {
     {GameType::FourImages, "FourImagesManager", "FourPictures"},
 };
 
-std::string ShellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct RunResult {
-  int exitCode = -1;
-  std::vector<Json> dumps;  // every JSON line the driver printed
-  std::string output;
-};
-
-class Driver {
- public:
-  Driver(std::string binary, std::string assets, std::string work) : binary_(std::move(binary)), assets_(std::move(assets)), work_(std::move(work)) {}
-
-  RunResult Run(const std::string& script, const std::string& dataDir, const std::string& category) {
-    const std::string scriptFile = work_ + "/script.txt";
-    engine::WriteFileAtomic(scriptFile, script);
-    std::string cmd = ShellQuote(binary_) + " --headless --script " + ShellQuote(scriptFile) + " --assets " +
-                      ShellQuote(assets_) + " --data " + ShellQuote(dataDir) + " --seed " + std::to_string(kSeed);
-    if (!category.empty()) cmd += " --category " + ShellQuote(category);
-    cmd += " 2>" + ShellQuote(work_ + "/stderr.txt");
-    RunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[8192];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    size_t start = 0;
-    while (start < r.output.size()) {
-      size_t end = r.output.find('\n', start);
-      if (end == std::string::npos) end = r.output.size();
-      std::string line = r.output.substr(start, end - start);
-      if (!line.empty() && line[0] == '{')
-        if (auto j = engine::ParseJson(line)) r.dumps.push_back(std::move(*j));
-      start = end + 1;
-    }
-    return r;
-  }
-
-  std::string Stderr() const { return engine::ReadFile(work_ + "/stderr.txt").value_or(""); }
-
- private:
-  std::string binary_, assets_, work_;
-};
-
 std::string DefaultBinary() {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? "stellapix" : (self.parent_path() / "stellapix").string();
 }
 
-bool KindHasMode(GameType kind, const std::string& stderrText) {
+bool KindHasMode(GameType kind, const std::string& gameLog) {
   if (kind == GameType::Default) return true;
   for (const ModeOf& m : kModes) {
     if (m.kind != kind) continue;
@@ -99,44 +59,220 @@ bool KindHasMode(GameType kind, const std::string& stderrText) {
     else data = SceneData::LoadScene(kLevelScene, nullptr);
     if (!data || !data->FindComponentFields(m.component)) return false;
     // The files may name a component the game does not have yet; the scene loader says so.
-    return stderrText.find(std::string("\"") + m.component + "\"") == std::string::npos;
+    return gameLog.find(std::string("\"") + m.component + "\"") == std::string::npos;
   }
   return false;
 }
 
-// Taps that spell the answer from the tray, or "" with the reason in `why`.
-std::string SpellingTaps(const Json& dump, std::string* why) {
-  const Json& lm = dump.value("levelManager", Json());
-  const Json& tiles = dump.value("tiles", Json());
-  if (!lm.is_object() || !tiles.is_array() || tiles.empty()) {
-    *why = "the level shows no letter tiles";
-    return "";
-  }
-  std::map<std::string, int> names;
-  for (const Json& t : tiles) ++names[t.value("path", "")];
-  std::vector<bool> used(tiles.size(), false);
-  std::string taps;
-  for (char32_t ch : engine::DecodeUtf8(lm.value("rightAnswerNoSpaces", ""))) {
-    bool found = false;
-    for (size_t i = 0; i < tiles.size() && !found; ++i) {
-      if (used[i] || !tiles[i].value("live", false)) continue;
-      if (engine::ToLower(tiles[i].value("letter", "")) != engine::EncodeUtf8(ch)) continue;
-      used[i] = found = true;
-      std::string path = tiles[i].value("path", "");
-      if (names[path] > 1) {
-        // Tiles of one name are told apart by their place among the tray's children.
-        int k = 0;
-        for (size_t j = 0; j < i; ++j) k += tiles[j].value("path", "") == path;
-        path += "[" + std::to_string(k) + "]";
-      }
-      taps += "tap " + path + "\nframes 2\n";
+const Json& Section(const Json& dump, const char* key) {
+  static const Json empty = Json::object();
+  auto it = dump.find(key);
+  return it != dump.end() && it->is_object() ? *it : empty;
+}
+
+int CurrentLevel(const Json& d) { return Section(d, "infoTosave").value("currentLevel", 0); }
+int Coins(const Json& d) { return d.value("coins", 0); }
+bool WinShown(const Json& d) { return Section(d, "winPopup").value("active", false); }
+bool HintsShown(const Json& d) { return Section(d, "hintPopup").value("active", false); }
+
+int HintCost(const Json& d, int hint) {
+  auto it = d.find("hintsCost");
+  if (it == d.end() || !it->is_array() || static_cast<int>(it->size()) <= hint) return -1;
+  return (*it)[static_cast<size_t>(hint)].is_number_integer() ? (*it)[static_cast<size_t>(hint)].get<int>() : -1;
+}
+
+// The path that names tile `i` of the dump: tiles of one name are told apart by their place among
+// the tray's children, which is the dump's order.
+std::string TilePath(const Json& tiles, size_t i) {
+  const std::string path = tiles[i].value("path", "");
+  int same = 0, before = 0;
+  for (size_t j = 0; j < tiles.size(); ++j)
+    if (tiles[j].value("path", "") == path) {
+      ++same;
+      if (j < i) ++before;
     }
-    if (!found) {
-      *why = "the tray has no tile left for \"" + engine::EncodeUtf8(ch) + "\"";
-      return "";
+  return same > 1 ? path + "[" + std::to_string(before) + "]" : path;
+}
+
+// One player through the levels of one category, in one game process.
+class CategoryRun {
+ public:
+  CategoryRun(GameProcess& game, Player player) : game_(game), player_(player) {}
+
+  struct Level {
+    bool finished = false;
+    std::string why;           // when not finished
+    int coinsBefore = 0, coinsAfter = 0;
+    int letterPrice = -1, solvePrice = -1;
+  };
+
+  // Plays level `n` of `count` from wherever the previous one left the game.
+  Level Play(int n, int count) {
+    Level out;
+    if (!ReachLevel(n, &out.why)) return out;
+    out.coinsBefore = Coins(d_);
+    out.letterPrice = HintCost(d_, 0);
+    out.solvePrice = HintCost(d_, 2);
+    if (player_ == kOneLetter && out.letterPrice >= 0 && Coins(d_) >= out.letterPrice && !BuyHint(0, &out.why)) return out;
+    if (player_ == kSolver && out.solvePrice >= 0 && Coins(d_) >= out.solvePrice && !BuyHint(2, &out.why)) return out;
+    if (!WinShown(d_) && !Spell(&out.why)) return out;
+    if (!Until(WinShown)) {
+      out.why = d_.value("levelCompleted", false)
+                    ? "the level was solved but the win popup did not open"
+                    : "the answer is spelled but the level did not end";
+      return Dead(out);
     }
+    out.coinsAfter = Coins(d_);
+    if (CurrentLevel(d_) != n + 1) {
+      out.why = "after the win the category stands at level " + std::to_string(CurrentLevel(d_)) + ", not " +
+                std::to_string(n + 1);
+      return out;
+    }
+    if (!Continue(&out.why)) return out;
+    if (n == count && !Until([](const Json& d) { return d.value("scene", -1) == 0; })) {
+      out.why = "after the category's last level the game did not go back to the menu";
+      return Dead(out);
+    }
+    out.finished = true;
+    return out;
   }
-  return taps;
+
+  bool Begin() { return Look("frames 1"); }
+
+ private:
+  // Sends commands; false once the game has ended.
+  bool Look(const std::string& commands) {
+    auto d = game_.Send(commands);
+    if (!d) {
+      alive_ = false;
+      return false;
+    }
+    d_ = std::move(*d);
+    return true;
+  }
+
+  bool Until(const std::function<bool(const Json&)>& done) {
+    for (int i = 0; alive_ && i < kMaxPolls; ++i) {
+      if (done(d_)) return true;
+      if (!Look("frames " + std::to_string(kPollFrames))) return false;
+    }
+    return alive_ && done(d_);
+  }
+
+  Level& Dead(Level& out) {
+    if (!alive_) out.why += " (the game ended: " + game_.LastLogLine() + ")";
+    return out;
+  }
+
+  bool Fail(std::string* why, std::string text) {
+    *why = std::move(text);
+    if (!alive_) *why += " (the game ended: " + game_.LastLogLine() + ")";
+    return false;
+  }
+
+  bool ReachLevel(int n, std::string* why) {
+    auto playable = [](const Json& d) {
+      return d.value("scene", -1) == 1 && !d.value("isPaused", true) && !d.value("levelCompleted", false) &&
+             !WinShown(d) && !Section(d, "levelManager").empty();
+    };
+    if (!Until(playable)) return Fail(why, "the level did not open for play");
+    if (CurrentLevel(d_) != n) return Fail(why, "the game opened level " + std::to_string(CurrentLevel(d_)) + " instead");
+    const Json& tiles = d_.value("tiles", Json::array());
+    if (!tiles.is_array() || tiles.empty()) return Fail(why, "the level shows no letter tiles");
+    return true;
+  }
+
+  // Buys hint 0 or 2 through the hint popup, as a player does.
+  bool BuyHint(int hint, std::string* why) {
+    const int before = Coins(d_);
+    const std::string button = "hint" + std::to_string(hint);
+    for (int i = 0; i < kMaxTries; ++i) {
+      if (!HintsShown(d_) && !Look("tap hintsButton\nframes " + std::to_string(kPollFrames)))
+        return Fail(why, "the hints button cannot be tapped");
+      if (!Until(HintsShown)) return Fail(why, "the hint popup did not open");
+      if (!Look("tap " + button + "\nframes " + std::to_string(kPollFrames)))
+        return Fail(why, "the " + button + " button of the hint popup cannot be tapped");
+      if (Coins(d_) < before) break;
+    }
+    if (Coins(d_) >= before) return Fail(why, "buying hint " + std::to_string(hint) + " took no coins");
+    // Hint 2 ends the level; the others hand the board back.
+    if (!Until([](const Json& d) { return WinShown(d) || (!HintsShown(d) && !d.value("isPaused", true)); }))
+      return Fail(why, "the board did not come back after hint " + std::to_string(hint));
+    return true;
+  }
+
+  // Fills every empty field with the answer's letter for it, one tap at a time from the live tiles.
+  bool Spell(std::string* why) {
+    const std::u32string answer = engine::DecodeUtf8(Section(d_, "levelManager").value("rightAnswerNoSpaces", ""));
+    for (size_t guard = 0; guard <= 3 * answer.size() + 3; ++guard) {
+      const Json& fields = d_.value("fields", Json::array());
+      const Json& tiles = d_.value("tiles", Json::array());
+      if (!fields.is_array() || fields.size() != answer.size())
+        return Fail(why, "the answer row has " + std::to_string(fields.is_array() ? fields.size() : 0) + " fields for " +
+                             std::to_string(answer.size()) + " letters");
+      size_t next = 0;
+      while (next < fields.size() && !fields[next].value("empty", false)) ++next;
+      if (next == fields.size()) return true;
+      const std::string want = engine::EncodeUtf8(answer[next]);
+      size_t tile = tiles.size();
+      for (size_t i = 0; i < tiles.size() && tile == tiles.size(); ++i)
+        if (tiles[i].value("live", false) && engine::ToLower(tiles[i].value("letter", "")) == want) tile = i;
+      if (tile == tiles.size()) return Fail(why, "the tray has no tile left for \"" + want + "\"");
+      const int filled = static_cast<int>(std::count_if(fields.begin(), fields.end(), [](const Json& f) { return !f.value("empty", false); }));
+      if (!Look("tap " + TilePath(tiles, tile) + "\nframes 2")) return Fail(why, "tapping a tile for \"" + want + "\" failed");
+      auto placed = [filled](const Json& d) {
+        const Json& f = d.value("fields", Json::array());
+        return WinShown(d) || d.value("levelCompleted", false) ||
+               std::count_if(f.begin(), f.end(), [](const Json& x) { return !x.value("empty", false); }) > filled;
+      };
+      if (!Until(placed)) return Fail(why, "the tile for \"" + want + "\" did not land in a field");
+      if (WinShown(d_) || d_.value("levelCompleted", false)) return true;
+    }
+    return Fail(why, "the fields never filled up");
+  }
+
+  // Taps the win popup's continue button until the popup takes it (it may still be flying in).
+  bool Continue(std::string* why) {
+    for (int i = 0; i < kMaxTries; ++i) {
+      if (!Look("tap continueButton\nframes " + std::to_string(kPollFrames)))
+        return Fail(why, "the win popup's continueButton cannot be tapped");
+      if (Section(d_, "winPopup").value("continued", false) || !WinShown(d_) || d_.value("scene", -1) != 1) return true;
+    }
+    return Fail(why, "the win popup's continue button took no tap");
+  }
+
+  GameProcess& game_;
+  Player player_;
+  Json d_ = Json::object();
+  bool alive_ = true;
+};
+
+struct PlayerRun {
+  std::vector<CategoryRun::Level> levels;
+  std::string startProblem;  // the game could not be started or driven at all
+  int firstCoins = -1;       // the balance the game showed first
+};
+
+PlayerRun PlayCategory(const std::string& binary, const std::string& assets, const std::string& dataDir,
+                       const std::string& logFile, const std::string& category, int count, Player player) {
+  PlayerRun run;
+  GameProcess game;
+  if (!game.Start(binary, {"--assets", assets, "--data", dataDir, "--seed", std::to_string(kSeed), "--category", category}, logFile)) {
+    run.startProblem = "the game cannot be started";
+    return run;
+  }
+  CategoryRun play(game, player);
+  if (!play.Begin()) {
+    run.startProblem = "the game ended at once: " + game.LastLogLine();
+    return run;
+  }
+  for (int n = 1; n <= count; ++n) {
+    run.levels.push_back(play.Play(n, count));
+    if (n == 1) run.firstCoins = run.levels.back().coinsBefore;
+    if (!run.levels.back().finished) break;
+  }
+  game.Finish();
+  return run;
 }
 
 }  // namespace
@@ -156,76 +292,117 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
   for (const Finding& f : loadReport.findings())
     if (f.severity == Severity::Error) result.report.Add(f);
   if (pack.tables.empty()) return result;
+  const LanguageTable& table = pack.tables.front();
 
-  // Economy: the model of the campaign, written whether or not the game can be driven.
+  std::string pattern = (fs::temp_directory_path() / "stellapix-playtest-XXXXXX").string();
+  const char* made = mkdtemp(pattern.data());
+  const std::string work = made ? made : pattern;
+  const std::string binary = options.gameBinary.empty() ? DefaultBinary() : options.gameBinary;
   std::error_code ec;
+
+  // One look at the start scene: can the game be driven, and which components its scenes lack.
+  bool driverWorks = false;
+  std::string gameLog;
+  {
+    GameProcess probe;
+    if (probe.Start(binary, {"--assets", options.dir, "--data", work + "/probe", "--seed", std::to_string(kSeed)}, work + "/probe.log"))
+      driverWorks = probe.Send("frames 2").has_value();
+    probe.Finish();
+    gameLog = engine::ReadFile(work + "/probe.log").value_or("");
+  }
+  if (!driverWorks)
+    result.report.Error("playtest", "", "the game cannot be driven headless (stellapix --headless --script -); no level was played");
+
+  // The campaign in the browser's order; each player keeps one data folder throughout, so coins carry
+  // from category to category as they do for a real player.
+  std::vector<const TasksDictionary*> order;
+  for (const TasksDictionary& c : table.data.tasksData) order.push_back(&c);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->orderNumber < b->orderNumber; });
+
+  GameCoins gameCoins;
+  std::optional<int> gameStart;
+  std::map<std::string, std::vector<LevelOutcome>> byCategory;
+  for (const TasksDictionary* c : order) {
+    const int count = static_cast<int>(c->Levels.size());
+    const bool wanted = options.categories.empty() ||
+                        std::find(options.categories.begin(), options.categories.end(), c->name) != options.categories.end();
+    std::vector<LevelOutcome>& outcomes = byCategory[c->name];
+    for (int n = 1; n <= count; ++n) outcomes.push_back({c->name, n, "skipped", ""});
+    std::string skip;
+    if (!wanted) skip = "not asked for";
+    else if (!driverWorks) skip = "no automation driver";
+    else if (!KindHasMode(c->gameType, gameLog)) skip = "the game has no mode for this kind yet";
+    else if (c->gameType == GameType::ChoseAnAnswer) skip = "the play-tester has no multiple-choice player yet";
+    if (!skip.empty()) {
+      for (LevelOutcome& o : outcomes) o.detail = skip;
+      if (wanted && count > 0 && driverWorks)
+        result.report.Warning("playtest", table.file, std::to_string(count) + " level(s) skipped: " + skip, c->name);
+      continue;
+    }
+    if (count == 0) continue;
+
+    // The three players play the category side by side, each in its own game.
+    std::array<std::future<PlayerRun>, 3> futures;
+    for (int p = 0; p < 3; ++p) {
+      const std::string dataDir = work + "/data-" + kPlayerNames[p];
+      const std::string logFile = work + "/" + c->name + "-" + kPlayerNames[p] + ".log";
+      futures[static_cast<size_t>(p)] = std::async(std::launch::async, PlayCategory, binary, options.dir, dataDir, logFile,
+                                                   c->name, count, static_cast<Player>(p));
+    }
+    std::array<PlayerRun, 3> runs;
+    for (int p = 0; p < 3; ++p) runs[static_cast<size_t>(p)] = futures[static_cast<size_t>(p)].get();
+    if (!gameStart && runs[kPerfect].firstCoins >= 0) gameStart = runs[kPerfect].firstCoins;
+
+    for (int n = 1; n <= count; ++n) {
+      LevelOutcome& o = outcomes[static_cast<size_t>(n - 1)];
+      std::array<std::optional<int>, 3> coins;
+      for (int p = 0; p < 3 && o.status != "failed"; ++p) {
+        const PlayerRun& run = runs[static_cast<size_t>(p)];
+        const std::string who = p == kPerfect ? "" : std::string(" by the ") + kPlayerNames[p] + " player";
+        if (!run.startProblem.empty()) {
+          o = {c->name, n, "failed", run.startProblem};
+        } else if (static_cast<size_t>(n) > run.levels.size()) {
+          o = {c->name, n, "skipped", "an earlier level of the category could not be finished" + who};
+        } else if (const CategoryRun::Level& l = run.levels[static_cast<size_t>(n - 1)]; !l.finished) {
+          o = {c->name, n, "failed", l.why + who};
+        } else {
+          coins[static_cast<size_t>(p)] = l.coinsAfter - l.coinsBefore;
+          if (p == kPerfect) o = {c->name, n, "passed", ""};
+        }
+      }
+      if (o.status == "failed") result.report.Error("playtest", table.file, "cannot be finished: " + o.detail, c->name, n);
+      if (o.status == "passed" && coins[1] && coins[2]) gameCoins[{c->name, n}] = coins;
+
+      // The model fills in the levels the game cannot play; say where it disagrees with the game.
+      if (static_cast<size_t>(n) <= runs[kPerfect].levels.size()) {
+        const CategoryRun::Level& l = runs[kPerfect].levels[static_cast<size_t>(n - 1)];
+        const TaskExample& level = c->Levels[static_cast<size_t>(n - 1)];
+        const std::u32string letters = engine::DecodeUtf8(level.rightAnswer);
+        const int count32 = static_cast<int>(std::count_if(letters.begin(), letters.end(), [](char32_t ch) { return ch != U' '; }));
+        const int price = LetterHintPrice(pack.settings.solveTaskCost, count32);
+        if (l.letterPrice >= 0 && l.letterPrice != price)
+          result.report.Warning("economy", table.file, "the game asks " + std::to_string(l.letterPrice) +
+                                " coins for a letter, the price model " + std::to_string(price), c->name, n);
+      }
+    }
+  }
+  for (const TasksDictionary* c : order)
+    for (LevelOutcome& o : byCategory[c->name]) result.levels.push_back(std::move(o));
+
+  // Economy: the game's figures where it played, the prices elsewhere.
   fs::create_directories(options.outDir, ec);
-  Economy economy = ComputeEconomy(pack);
-  engine::WriteFileAtomic(options.outDir + "/economy.csv", EconomyCsv(economy));
+  Economy economy = ComputeEconomy(pack, &gameCoins, gameStart);
+  if (gameStart && *gameStart != pack.settings.startCoins)
+    result.report.Warning("economy", kStartScene, "the game starts with " + std::to_string(*gameStart) +
+                          " coins, DataManager.startCoins says " + std::to_string(pack.settings.startCoins));
+  if (!engine::WriteFileAtomic(options.outDir + "/economy.csv", EconomyCsv(economy)))
+    result.report.Error("economy", options.outDir + "/economy.csv", "the table cannot be written");
   if (!WriteEconomyChart(economy, options.outDir + "/economy.png"))
     result.report.Error("economy", options.outDir + "/economy.png", "the chart cannot be written");
-  for (const std::string& s : economy.stuck) result.report.Warning("economy", pack.tables.front().file, s);
-  for (const EconomyRow& r : economy.rows) result.economy.push_back({static_cast<int>(result.economy.size()) + 1, r.perfect, r.oneLetter, r.solver});
+  for (const std::string& s : economy.stuck) result.report.Warning("economy", table.file, s);
+  for (const EconomyRow& r : economy.rows)
+    result.economy.push_back({static_cast<int>(result.economy.size()) + 1, r.perfect, r.oneLetter, r.solver});
 
-  // The real game, level by level.
-  std::string pattern = (fs::temp_directory_path() / "stellapix-playtest-XXXXXX").string();
-  const std::string work = mkdtemp(pattern.data());
-  Driver driver(options.gameBinary.empty() ? DefaultBinary() : options.gameBinary, options.dir, work);
-  RunResult probe = driver.Run("frames 2\ndump\n", work + "/probe-data", "");
-  const bool driverWorks = probe.exitCode == 0 && !probe.dumps.empty() && probe.dumps.back().contains("scene");
-  const std::string probeLog = driver.Stderr();
-  if (!driverWorks)
-    result.report.Error("playtest", "", "the game cannot be driven headless (stellapix --headless --script); no level was played");
-
-  const LanguageTable& table = pack.tables.front();
-  for (const TasksDictionary& c : table.data.tasksData) {
-    if (!options.categories.empty() &&
-        std::find(options.categories.begin(), options.categories.end(), c.name) == options.categories.end())
-      continue;
-    const bool playable = driverWorks && KindHasMode(c.gameType, probeLog);
-    const bool player = c.gameType != GameType::ChoseAnAnswer;  // the bet-and-tap player is not written yet
-    const std::string dataDir = work + "/data-" + c.name;
-    fs::create_directories(dataDir, ec);
-    bool categoryBroken = false;
-    for (int n = 1; n <= static_cast<int>(c.Levels.size()); ++n) {
-      LevelOutcome outcome{c.name, n, "skipped", ""};
-      if (!driverWorks) outcome.detail = "no automation driver";
-      else if (!playable) outcome.detail = "the game has no mode for this kind yet";
-      else if (!player) outcome.detail = "the play-tester has no multiple-choice player yet";
-      else if (categoryBroken) outcome.detail = "an earlier level of the category could not be finished";
-      else {
-        // Probe on a copy of the progress, so the played run starts from the same state and tray.
-        const std::string probeDir = work + "/probe-" + c.name;
-        fs::remove_all(probeDir, ec);
-        fs::copy(dataDir, probeDir, fs::copy_options::recursive, ec);
-        RunResult look = driver.Run("wait 2\ndump\n", probeDir, c.name);
-        std::string why;
-        std::string taps = look.dumps.empty() ? "" : SpellingTaps(look.dumps.back(), &why);
-        const int shown = look.dumps.empty() ? 0 : look.dumps.back().value("infoTosave", Json::object()).value("currentLevel", 0);
-        if (look.dumps.empty()) why = "the level scene did not open (exit code " + std::to_string(look.exitCode) + ")";
-        else if (shown != n) why = "the game opened level " + std::to_string(shown) + " instead";
-        if (!why.empty() || taps.empty()) {
-          outcome.status = "failed";
-          outcome.detail = why;
-        } else {
-          RunResult play = driver.Run("wait 2\n" + taps + "wait 3\ndump\n", dataDir, c.name);
-          const Json last = play.dumps.empty() ? Json::object() : play.dumps.back();
-          const bool done = last.value("levelCompleted", false) ||
-                            last.value("infoTosave", Json::object()).value("currentLevel", 0) == n + 1;
-          outcome.status = done ? "passed" : "failed";
-          if (!done) outcome.detail = play.exitCode != 0 ? "the script failed: " + play.output.substr(0, 200)
-                                                         : "spelling the answer did not finish the level";
-        }
-        if (outcome.status == "failed") categoryBroken = true;
-      }
-      if (outcome.status == "failed")
-        result.report.Error("playtest", table.file, "cannot be finished: " + outcome.detail, c.name, n);
-      result.levels.push_back(std::move(outcome));
-    }
-    if (driverWorks && (!playable || !player))
-      result.report.Warning("playtest", table.file, std::to_string(c.Levels.size()) + " level(s) skipped: " +
-                            result.levels.back().detail, c.name);
-  }
   fs::remove_all(work, ec);
   return result;
 }
