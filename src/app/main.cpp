@@ -1,6 +1,6 @@
 // stellapix: the game in a window, or headless under a script for tests and content checks.
 //
-//   stellapix                                  the window (540x960 showing the 1080x1920 frame)
+//   stellapix                                  the window (540x960, drawn at its own size)
 //   stellapix --headless --script play.txt     plays a script (engine/automation/script.h), "-" = stdin
 //   stellapix --headless --frames 120 --screenshot shot.png
 //
@@ -34,8 +34,8 @@ constexpr const char* kUsage =
     "  --assets DIR      content folder (default: the bundled assets)\n"
     "  --data DIR        persistent data folder (default: ~/.local/share/stellapix)\n"
     "  --seed N          seed of the shared random generator\n"
-    "  --screen WxH      size of the frame the game draws (default 1080x1920)\n"
-    "  --window WxH      window size (default 540x960); the frame is scaled into it\n"
+    "  --screen WxH      size of the frame the game draws (default 1080x1920 headless, the window's size)\n"
+    "  --window WxH      window size (default 540x960); a fixed --screen frame is scaled into it\n"
     "  --frames N        run N frames (headless: after the script; default 60 without one) and stop\n"
     "  --category NAME   open that category's current level straight after the start scene\n"
     "  --screenshot FILE PNG of the frame after the last frame (the window's content when windowed)\n";
@@ -47,6 +47,7 @@ struct Flags {
   std::string screenshot;
   int window_width = 540;
   int window_height = 960;
+  bool screen_given = false;  // windowed, the frame follows the window unless --screen fixes it
   BootOptions boot;
 };
 
@@ -103,6 +104,7 @@ std::optional<Flags> Parse(int argc, char** argv) {
         f.boot.seed = static_cast<uint32_t>(*n);
       } else if (flag == "--screen") {
         if (!Size(s, &f.boot.width, &f.boot.height)) return fail("--screen needs WxH, e.g. 1080x1920");
+        f.screen_given = true;
       } else if (flag == "--window") {
         if (!Size(s, &f.window_width, &f.window_height)) return fail("--window needs WxH, e.g. 540x960");
       } else if (flag == "--frames") {
@@ -198,8 +200,9 @@ int main(int argc, char** argv) {
   engine::WindowOptions window;
   window.width = flags->window_width;
   window.height = flags->window_height;
-  window.frameWidth = flags->boot.width;
-  window.frameHeight = flags->boot.height;
+  // Drawing at the window's own size keeps a frame cheap; a fixed --screen frame is scaled into it.
+  window.frameWidth = flags->screen_given ? flags->boot.width : 0;
+  window.frameHeight = flags->screen_given ? flags->boot.height : 0;
   window.frames = flags->frames.value_or(0);
   window.screenshot = flags->screenshot;
   return engine::RunWindowed(window);

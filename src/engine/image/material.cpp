@@ -5,12 +5,13 @@ namespace engine {
 std::shared_ptr<Material> Material::Instantiate() const {
   auto copy = std::make_shared<Material>(*this);
   copy->name = name + " (Instance)";
+  copy->version_ = NextContentStamp();
   return copy;
 }
 
 void Material::SetFloat(const std::string& key, float value) {
   floats_[key] = value;
-  ++version_;
+  version_ = NextContentStamp();
 }
 
 float Material::GetFloat(const std::string& key, float defaultValue) const {
@@ -20,7 +21,7 @@ float Material::GetFloat(const std::string& key, float defaultValue) const {
 
 void Material::SetColor(const std::string& key, Color value) {
   colors_[key] = value;
-  ++version_;
+  version_ = NextContentStamp();
 }
 
 Color Material::GetColor(const std::string& key, Color defaultValue) const {
@@ -30,7 +31,7 @@ Color Material::GetColor(const std::string& key, Color defaultValue) const {
 
 void Material::SetTexture(const std::string& key, std::shared_ptr<Texture> texture) {
   textures_[key] = std::move(texture);
-  ++version_;
+  version_ = NextContentStamp();
 }
 
 std::shared_ptr<Texture> Material::GetTexture(const std::string& key) const {

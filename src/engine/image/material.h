@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/image/texture.h"
@@ -28,6 +29,13 @@ class Material {
   bool HasTexture(const std::string& key) const { return textures_.count(key) > 0; }
 
   uint64_t version() const { return version_; }  // grows on every change; renderers key caches on it
+  // The material's version followed by each of its textures' versions: changes when a parameter
+  // changes or the pixels of one of its textures are applied.
+  std::vector<uint64_t> contentVersions() const {
+    std::vector<uint64_t> v{version_};
+    for (const auto& entry : textures_) v.push_back(entry.second ? entry.second->version() : 0);
+    return v;
+  }
 
   std::string shader;
   std::string name;
@@ -36,7 +44,7 @@ class Material {
   std::map<std::string, float> floats_;
   std::map<std::string, Color> colors_;
   std::map<std::string, std::shared_ptr<Texture>> textures_;
-  uint64_t version_ = 1;
+  uint64_t version_ = NextContentStamp();
 };
 
 }  // namespace engine

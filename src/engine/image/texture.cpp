@@ -1,8 +1,14 @@
 #include "engine/image/texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
+
+uint64_t NextContentStamp() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Texture::Texture(int width, int height, Color32 fill) : width_(0), height_(0) {
   Reinitialize(width, height, fill);
@@ -12,7 +18,7 @@ void Texture::Reinitialize(int width, int height, Color32 fill) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(static_cast<size_t>(width_) * height_, fill);
-  ++version_;
+  version_ = NextContentStamp();
 }
 
 Color32 Texture::GetPixel(int x, int y) const {

@@ -11,6 +11,10 @@ namespace engine {
 
 enum class FilterMode { Point, Bilinear };
 
+// A number never handed out before (thread-safe). Textures and materials take a fresh one on every
+// change, so (object, version) names one look even when memory is reused for a new object.
+uint64_t NextContentStamp();
+
 class Texture {
  public:
   Texture(int width, int height, Color32 fill = {0, 0, 0, 0});
@@ -29,7 +33,7 @@ class Texture {
   // Reallocates to a new size; the content is cleared (as a fresh texture).
   void Reinitialize(int width, int height, Color32 fill = {0, 0, 0, 0});
   // Marks pixel edits as final; renderers key their caches on version().
-  void Apply() { ++version_; }
+  void Apply() { version_ = NextContentStamp(); }
   uint64_t version() const { return version_; }
 
   Color32* data() { return pixels_.data(); }
@@ -44,7 +48,7 @@ class Texture {
   int width_;
   int height_;
   std::vector<Color32> pixels_;
-  uint64_t version_ = 1;
+  uint64_t version_ = NextContentStamp();
 };
 
 }  // namespace engine

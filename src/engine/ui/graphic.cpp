@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/image/material.h"
+
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -17,6 +19,16 @@ Color Graphic::drawColor(float alpha) const {
   Color c = color * state_tint_;
   c.a *= alpha;
   return c;
+}
+
+bool Graphic::AppendDrawKey(std::string& key) const {
+  AppendKeyBytes(key, color);
+  AppendKeyBytes(key, state_tint_);
+  const Material* m = material.get();
+  AppendKeyBytes(key, m);
+  if (m)
+    for (uint64_t v : m->contentVersions()) AppendKeyBytes(key, v);
+  return true;
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ class Graphic : public Component, public ICanvasDrawable {
   float raycastPadding[4] = {0, 0, 0, 0};
 
   void Draw(UiDrawContext& context) override {}
+  bool AppendDrawKey(std::string& key) const override;  // colours and material; subclasses add theirs
   // True when `local` (the object's local units) hits this graphic.
   virtual bool Raycast(Vector2 local) const;
 

@@ -71,4 +71,22 @@ void Image::Draw(UiDrawContext& context) {
   context.renderer.DrawQuad(texture, source, context.localToScreen * UnitToLocal(r), c, 1, material.get());
 }
 
+bool Image::AppendDrawKey(std::string& key) const {
+  Graphic::AppendDrawKey(key);
+  const Sprite* s = sprite.get();
+  AppendKeyBytes(key, s);
+  if (s) {
+    const Texture* t = s->texture.get();
+    AppendKeyBytes(key, t);
+    if (t) AppendKeyBytes(key, t->version());
+    AppendKeyBytes(key, s->rect);
+  }
+  AppendKeyBytes(key, type);
+  AppendKeyBytes(key, preserveAspect);
+  AppendKeyBytes(key, fillMethod);
+  AppendKeyBytes(key, fillOrigin);
+  AppendKeyBytes(key, fillAmount);
+  return true;
+}
+
 }  // namespace engine

@@ -25,6 +25,7 @@ class Image : public Graphic {
   Rect DrawnRect() const;                    // local rect actually covered (aspect and fill applied)
 
   void Draw(UiDrawContext& context) override;
+  bool AppendDrawKey(std::string& key) const override;
   const char* TypeName() const override { return "Image"; }
 };
 

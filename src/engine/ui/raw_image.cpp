@@ -16,4 +16,13 @@ void RawImage::Draw(UiDrawContext& context) {
   context.renderer.DrawQuad(t, source, context.localToScreen * unit, c, 1, material.get());
 }
 
+bool RawImage::AppendDrawKey(std::string& key) const {
+  Graphic::AppendDrawKey(key);
+  const Texture* t = texture.get();
+  AppendKeyBytes(key, t);
+  if (t) AppendKeyBytes(key, t->version());
+  AppendKeyBytes(key, uvRect);
+  return true;
+}
+
 }  // namespace engine

@@ -14,6 +14,7 @@ class RawImage : public Graphic {
   Rect uvRect{0, 0, 1, 1};                   // texture fraction, origin bottom-left
 
   void Draw(UiDrawContext& context) override;
+  bool AppendDrawKey(std::string& key) const override;
   const char* TypeName() const override { return "RawImage"; }
 };
 

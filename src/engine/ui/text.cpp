@@ -61,4 +61,22 @@ void Text::Draw(UiDrawContext& context) {
   context.renderer.DrawText(text, screen, style);
 }
 
+bool Text::AppendDrawKey(std::string& key) const {
+  Graphic::AppendDrawKey(key);
+  AppendKeyBytes(key, text.size());
+  key += text;
+  AppendKeyBytes(key, font.size());
+  key += font;
+  AppendKeyBytes(key, fontSize);
+  AppendKeyBytes(key, bold);
+  AppendKeyBytes(key, alignment);
+  AppendKeyBytes(key, lineSpacing);
+  AppendKeyBytes(key, resizeTextForBestFit);
+  AppendKeyBytes(key, resizeTextMinSize);
+  AppendKeyBytes(key, resizeTextMaxSize);
+  AppendKeyBytes(key, horizontalOverflow);
+  AppendKeyBytes(key, verticalOverflow);
+  return true;
+}
+
 }  // namespace engine

@@ -29,6 +29,7 @@ class Text : public Graphic {
   Vector2 PreferredSize() const;              // unwrapped size of the text at fontSize, canvas units
 
   void Draw(UiDrawContext& context) override;
+  bool AppendDrawKey(std::string& key) const override;
   const char* TypeName() const override { return "Text"; }
 };
 

@@ -31,6 +31,8 @@ struct State {
   std::unique_ptr<Frame> back = std::make_unique<Frame>(1, 1);
   std::unique_ptr<Renderer> renderer;
   uint64_t version = 0;
+  std::string drawn_key, next_key;  // what the front frame shows, and this frame's
+  bool drawn_key_valid = false;
 };
 
 State& S() {
@@ -190,10 +192,36 @@ void UiSystem::Render() {
     s.renderer.reset();
   }
   if (!s.renderer) s.renderer = std::make_unique<Renderer>(*s.back);
+
+  // An idle screen is not drawn again: the keys of everything drawable are compared with the last
+  // drawn frame's, and only a difference (or something that cannot describe itself) redraws.
+  const std::vector<priv::DrawLayer> layers = priv::CollectLayers();
+  std::string& key = s.next_key;
+  key.clear();
+  bool describable = true;
+  AppendKeyBytes(key, w);
+  AppendKeyBytes(key, h);
+  AppendKeyBytes(key, backgroundColor);
+  for (const priv::DrawLayer& layer : layers) {
+    for (const priv::DrawItem& item : layer.items) {
+      if (item.hidden) continue;
+      AppendKeyBytes(key, item.drawable);
+      AppendKeyBytes(key, priv::LocalToScreenMatrix(*item.object));
+      AppendKeyBytes(key, LocalRectOf(*item.object));
+      AppendKeyBytes(key, item.alpha);
+      AppendKeyBytes(key, item.clip.has_value());
+      if (item.clip) AppendKeyBytes(key, *item.clip);
+      describable = item.drawable->AppendDrawKey(key) && describable;
+    }
+  }
+  if (describable && s.drawn_key_valid && key == s.drawn_key) return;
+  std::swap(s.drawn_key, s.next_key);
+  s.drawn_key_valid = describable;
+
   Renderer& r = *s.renderer;
   r.Clear(backgroundColor);
 
-  for (const priv::DrawLayer& layer : priv::CollectLayers()) {
+  for (const priv::DrawLayer& layer : layers) {
     for (const priv::DrawItem& item : layer.items) {
       if (item.hidden) continue;
       if (item.clip) r.PushClip(*item.clip);
