@@ -25,7 +25,6 @@ using engine::Json;
 
 constexpr int kSeed = 7;        // the same trays on every run, so a failure can be replayed
 constexpr int kPollFrames = 5;  // frames between two looks at the state while waiting for something
-constexpr int kMaxPolls = 240;  // 20 s of game time: far longer than any fade, popup or scene load takes
 constexpr int kMaxTries = 12;   // taps on a button that is still flying in before giving up
 
 enum Player { kPerfect = 0, kOneLetter = 1, kSolver = 2 };
@@ -81,6 +80,15 @@ int HintCost(const Json& d, int hint) {
   return (*it)[static_cast<size_t>(hint)].is_number_integer() ? (*it)[static_cast<size_t>(hint)].get<int>() : -1;
 }
 
+// What the game shows, for a message about a wait that did not end.
+std::string StateText(const Json& d) {
+  std::string popups;
+  for (const Json& p : d.value("popups", Json::array())) popups += (popups.empty() ? "" : ",") + p.get<std::string>();
+  return "scene " + std::to_string(d.value("scene", -1)) + ", level " + std::to_string(CurrentLevel(d)) +
+         (d.value("isPaused", false) ? ", paused" : "") + (d.value("levelCompleted", false) ? ", completed" : "") +
+         (popups.empty() ? "" : ", popups " + popups);
+}
+
 // The path that names tile `i` of the dump: tiles of one name are told apart by their place among
 // the tray's children, which is the dump's order.
 std::string TilePath(const Json& tiles, size_t i) {
@@ -97,7 +105,8 @@ std::string TilePath(const Json& tiles, size_t i) {
 // One player through the levels of one category, in one game process.
 class CategoryRun {
  public:
-  CategoryRun(GameProcess& game, Player player) : game_(game), player_(player) {}
+  CategoryRun(GameProcess& game, Player player, double patience)
+      : game_(game), player_(player), maxPolls_(std::max(1, static_cast<int>(patience * 60 / kPollFrames))) {}
 
   struct Level {
     bool finished = false;
@@ -152,7 +161,7 @@ class CategoryRun {
   }
 
   bool Until(const std::function<bool(const Json&)>& done) {
-    for (int i = 0; alive_ && i < kMaxPolls; ++i) {
+    for (int i = 0; alive_ && i < maxPolls_; ++i) {
       if (done(d_)) return true;
       if (!Look("frames " + std::to_string(kPollFrames))) return false;
     }
@@ -175,7 +184,15 @@ class CategoryRun {
       return d.value("scene", -1) == 1 && !d.value("isPaused", true) && !d.value("levelCompleted", false) &&
              !WinShown(d) && !Section(d, "levelManager").empty();
     };
-    if (!Until(playable)) return Fail(why, "the level did not open for play");
+    // A level can end before the player has touched it (an empty answer counts as solved); then the
+    // category stands one further with the popup of a win nobody played.
+    auto solvedUntouched = [n](const Json& d) {
+      return d.value("scene", -1) == 1 && WinShown(d) && !Section(d, "winPopup").value("continued", false) &&
+             CurrentLevel(d) == n + 1;
+    };
+    if (!Until([&](const Json& d) { return playable(d) || solvedUntouched(d); }))
+      return Fail(why, "the level did not open for play (" + StateText(d_) + ")");
+    if (solvedUntouched(d_)) return Fail(why, "the level counted as solved before any letter was placed");
     if (CurrentLevel(d_) != n) return Fail(why, "the game opened level " + std::to_string(CurrentLevel(d_)) + " instead");
     const Json& tiles = d_.value("tiles", Json::array());
     if (!tiles.is_array() || tiles.empty()) return Fail(why, "the level shows no letter tiles");
@@ -243,6 +260,7 @@ class CategoryRun {
 
   GameProcess& game_;
   Player player_;
+  int maxPolls_;
   Json d_ = Json::object();
   bool alive_ = true;
 };
@@ -251,17 +269,19 @@ struct PlayerRun {
   std::vector<CategoryRun::Level> levels;
   std::string startProblem;  // the game could not be started or driven at all
   int firstCoins = -1;       // the balance the game showed first
+  std::string log;           // what the game logged
 };
 
 PlayerRun PlayCategory(const std::string& binary, const std::string& assets, const std::string& dataDir,
-                       const std::string& logFile, const std::string& category, int count, Player player) {
+                       const std::string& logFile, const std::string& category, int count, Player player,
+                       double patience) {
   PlayerRun run;
   GameProcess game;
   if (!game.Start(binary, {"--assets", assets, "--data", dataDir, "--seed", std::to_string(kSeed), "--category", category}, logFile)) {
     run.startProblem = "the game cannot be started";
     return run;
   }
-  CategoryRun play(game, player);
+  CategoryRun play(game, player, patience);
   if (!play.Begin()) {
     run.startProblem = "the game ended at once: " + game.LastLogLine();
     return run;
@@ -272,7 +292,16 @@ PlayerRun PlayCategory(const std::string& binary, const std::string& assets, con
     if (!run.levels.back().finished) break;
   }
   game.Finish();
+  run.log = engine::ReadFile(logFile).value_or("");
   return run;
+}
+
+// The scene files can name a mode's component before the game has it; the game says so when it loads
+// them, and a level it then played as a plain one has not been tested as what it is.
+bool ModeMissingInLog(GameType kind, const std::string& log) {
+  for (const ModeOf& m : kModes)
+    if (m.kind == kind && log.find(std::string("unknown component \"") + m.component + "\"") != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -324,18 +353,18 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
   std::map<std::string, std::vector<LevelOutcome>> byCategory;
   for (const TasksDictionary* c : order) {
     const int count = static_cast<int>(c->Levels.size());
-    const bool wanted = options.categories.empty() ||
-                        std::find(options.categories.begin(), options.categories.end(), c->name) != options.categories.end();
+    if (!options.categories.empty() &&
+        std::find(options.categories.begin(), options.categories.end(), c->name) == options.categories.end())
+      continue;
     std::vector<LevelOutcome>& outcomes = byCategory[c->name];
     for (int n = 1; n <= count; ++n) outcomes.push_back({c->name, n, "skipped", ""});
     std::string skip;
-    if (!wanted) skip = "not asked for";
-    else if (!driverWorks) skip = "no automation driver";
+    if (!driverWorks) skip = "no automation driver";
     else if (!KindHasMode(c->gameType, gameLog)) skip = "the game has no mode for this kind yet";
     else if (c->gameType == GameType::ChoseAnAnswer) skip = "the play-tester has no multiple-choice player yet";
     if (!skip.empty()) {
       for (LevelOutcome& o : outcomes) o.detail = skip;
-      if (wanted && count > 0 && driverWorks)
+      if (count > 0 && driverWorks)
         result.report.Warning("playtest", table.file, std::to_string(count) + " level(s) skipped: " + skip, c->name);
       continue;
     }
@@ -347,11 +376,16 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
       const std::string dataDir = work + "/data-" + kPlayerNames[p];
       const std::string logFile = work + "/" + c->name + "-" + kPlayerNames[p] + ".log";
       futures[static_cast<size_t>(p)] = std::async(std::launch::async, PlayCategory, binary, options.dir, dataDir, logFile,
-                                                   c->name, count, static_cast<Player>(p));
+                                                   c->name, count, static_cast<Player>(p), options.patience);
     }
     std::array<PlayerRun, 3> runs;
     for (int p = 0; p < 3; ++p) runs[static_cast<size_t>(p)] = futures[static_cast<size_t>(p)].get();
     if (!gameStart && runs[kPerfect].firstCoins >= 0) gameStart = runs[kPerfect].firstCoins;
+    if (ModeMissingInLog(c->gameType, runs[kPerfect].log)) {
+      for (LevelOutcome& o : outcomes) o.detail = "the game has no mode for this kind yet";
+      result.report.Warning("playtest", table.file, std::to_string(count) + " level(s) skipped: " + outcomes[0].detail, c->name);
+      continue;
+    }
 
     for (int n = 1; n <= count; ++n) {
       LevelOutcome& o = outcomes[static_cast<size_t>(n - 1)];

@@ -14,7 +14,8 @@ struct PlaytestOptions {
   std::string dir;         // content folder
   std::string outDir;      // where economy.csv and economy.png go
   std::string gameBinary;  // "" = the stellapix next to this program
-  std::vector<std::string> categories;  // "" = all
+  std::vector<std::string> categories;  // empty = all
+  double patience = 20;    // game seconds to wait for any one thing (a scene, a popup) before giving up
 };
 
 struct LevelOutcome {

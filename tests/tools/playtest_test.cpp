@@ -1,0 +1,122 @@
+// The play-tester against the real game: the fixture's table and pictures with the shipped scenes and
+// templates, played through the driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "content_pack.h"
+#include "economy.h"
+#include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
+#include "fixture_pack.h"
+#include "playtest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content::testing::FixturePack;
+using engine::Json;
+
+// Adds the shipped scenes, templates, sounds, fonts and animations, so the game runs on the fixture's
+// table, and a category whose first level ends before it is played (an empty answer).
+class PlayablePack : public FixturePack {
+ public:
+  PlayablePack() {
+    for (const char* rel : {"scenes", "animations", "fonts", "resources/~PREFABS", "resources/Sounds", "resources/Music",
+                            "resources/NewTracks", "resources/Popups"}) {
+      std::error_code ec;
+      fs::copy(fs::path(STELLAPIX_SOURCE_ASSETS) / rel, File(rel),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    }
+    for (const char* language : {"english", "spanish"})
+      EditTable(language, [](Json& t) {
+        Json level = t["tasksData"][0]["Levels"][0];
+        Json broken = {{"name", "Broken"}, {"localizedName", "Broken"}, {"gameType", 0}, {"orderNumber", 5}, {"Levels", Json::array()}};
+        level["rightAnswer"] = "";
+        broken["Levels"].push_back(level);
+        level["rightAnswer"] = "Owl";
+        broken["Levels"].push_back(level);
+        t["tasksData"].push_back(broken);
+      });
+    // The fixture's stand-ins for mode templates the shipped game does not have yet.
+    for (const char* t : {"FourPictures", "ChoseAnAnswerBox"})
+      if (!fs::exists(fs::path(STELLAPIX_SOURCE_ASSETS) / "resources/~PREFABS" / (std::string(t) + ".json")))
+        Remove(std::string("resources/~PREFABS/") + t + ".json");
+    WritePicture("Broken/1");
+    WritePicture("Broken/2");
+  }
+};
+
+struct CsvRow {
+  int perfect = 0, oneLetter = 0, solver = 0;
+  std::string source;
+};
+
+std::map<std::string, CsvRow> ReadCsv(const std::string& file) {
+  std::map<std::string, CsvRow> rows;
+  std::istringstream in(engine::ReadFile(file).value_or(""));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::stringstream cellsIn(line);
+    for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
+    if (cells.size() < 6) continue;
+    rows[cells[1] + " " + cells[2]] = {std::stoi(cells[3]), std::stoi(cells[4]), std::stoi(cells[5]), cells.size() > 6 ? cells[6] : ""};
+  }
+  return rows;
+}
+
+TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
+  engine::LogCapture log;
+  PlayablePack pack;
+  content::PlaytestOptions options;
+  options.dir = pack.dir();
+  options.outDir = pack.File("report");
+  options.gameBinary = STELLAPIX_BIN;
+  options.patience = 5;
+  content::PlaytestResult r = content::Playtest(options);
+
+  std::map<std::string, content::LevelOutcome> by;
+  for (const auto& l : r.levels) by[l.category + " " + std::to_string(l.level)] = l;
+  // Level 2 is reached by continuing from the win popup of level 1 in the same game.
+  EXPECT_EQ(by["Animals 1"].status, "passed") << by["Animals 1"].detail;
+  EXPECT_EQ(by["Animals 2"].status, "passed") << by["Animals 2"].detail;  // "Red fox": two words
+
+  EXPECT_EQ(by["Broken 1"].status, "failed");
+  EXPECT_TRUE(r.report.Has("playtest", "counted as solved before any letter was placed", "Broken", 1)) << r.Summary();
+  EXPECT_EQ(by["Broken 2"].status, "skipped");
+  EXPECT_NE(by["Broken 2"].detail.find("earlier level"), std::string::npos) << by["Broken 2"].detail;
+
+  // Multiple choice has no player in the tool; the other kinds play once the game has their mode.
+  for (const char* c : {"Quiz", "Four", "Clues"}) {
+    const content::LevelOutcome& l = by[std::string(c) + " 1"];
+    EXPECT_NE(l.status, "failed") << c << ": " << l.detail;
+    if (l.status == "skipped") {
+      EXPECT_TRUE(r.report.Has("playtest", "skipped", c)) << c;
+    }
+  }
+  EXPECT_EQ(by["Quiz 1"].status, "skipped");
+
+  // The coins are the game's: each player's balance after Animals 1 follows what it bought.
+  content::Report loadReport;
+  const content::ContentPack loaded = content::LoadPack(pack.dir(), loadReport);
+  const content::PackSettings& s = loaded.settings;
+  auto rows = ReadCsv(options.outDir + "/economy.csv");
+  ASSERT_TRUE(rows.count("start 0") && rows.count("Animals 1") && rows.count("Animals 2"));
+  const int start = rows["start 0"].perfect, reward = s.defaultWinReward;
+  EXPECT_EQ(start, s.startCoins);
+  const CsvRow& first = rows["Animals 1"];
+  EXPECT_EQ(first.source, "game");
+  EXPECT_EQ(first.perfect, start + reward);
+  EXPECT_EQ(first.oneLetter, start - content::LetterHintPrice(s.solveTaskCost, 4) + reward);
+  EXPECT_EQ(first.solver, start >= s.solveTaskCost ? start - s.solveTaskCost + reward : start + reward);
+  EXPECT_EQ(rows["Broken 1"].source, "prices");
+  EXPECT_TRUE(fs::exists(options.outDir + "/economy.png"));
+  engine::Paths::SetAssetsPath("");
+}
+
+}  // namespace
