@@ -3,6 +3,7 @@
 // multiple-choice mode, advertising, the debug button). Those parts fill these from their registration
 // function; an empty hook means the part is not in this build and the step is skipped.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ inline std::function<void(Education*, ElementType, engine::Transform*)> tryToEdu
 inline std::function<std::function<void()>(std::function<void(int, const HintData&)>)> subscribeMistakes;
 // Removes the erasure mode's mask writer from OnDataSave after a save.
 inline std::function<void()> erasureSaved;
-// Hands the picture to the mode of the level's kind (everything but Default).
+// Hands the picture to the mode of the level's kind (everything but Default). Each picture mode
+// registers its own starter under its kind; a kind with no starter keeps the plain picture.
 inline std::function<void(UIManager&, const LevelInfoRef&, GameType)> startMode;
+inline std::map<GameType, std::function<void(UIManager&, const LevelInfoRef&)>> modeStarters;
 // The advertising controller's banner-hide permission around the level-complete routine.
 inline std::function<void(bool allowed)> setBannerHideAllowed;
 // Asks again for a rewarded video and a fresh interstitial after a consent change.

@@ -153,6 +153,8 @@ void UIManager::SpawnTask(LevelInfoRef data, GameType type) {
 
   if (type != GameType::Default) {
     if (play_hooks::startMode) play_hooks::startMode(*this, data, type);
+    if (auto it = play_hooks::modeStarters.find(type); it != play_hooks::modeStarters.end() && it->second)
+      it->second(*this, data);
   }
 
   if (taskLevel) taskLevel->text = std::to_string(data->currentLevel);
