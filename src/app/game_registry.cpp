@@ -9,6 +9,7 @@
 #include "hints/register_hints_components.h"
 #include "menus/music_manager.h"
 #include "menus/register_menus_components.h"
+#include "modes/register_modes_components.h"
 #include "play/register_play_components.h"
 
 // Each module adds its own one line here.
@@ -26,4 +27,5 @@ void RegisterGameComponents() {
   RegisterMenusComponents();
   RegisterPlayComponents();
   RegisterHintsComponents();
+  RegisterModesComponents();
 }
