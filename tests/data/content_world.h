@@ -4,11 +4,13 @@
 // the scene loader with every data, UI, animation and audio reader registered.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "../support/test_game_world.h"
 #include "data/data_manager.h"
 #include "data/register_data_components.h"
 #include "engine/anim/register_anim_components.h"
@@ -49,17 +51,8 @@ class ContentWorld {
       engine::Input::Install();
       registered = true;
     }
-    engine::UiSystem::Install();
-    engine::Engine::Reset();
-    engine::Input::Reset();
-    engine::AudioMixer::Reset();
-    engine::Screen::SetSize(1080, 1920);
-    folder_ = std::filesystem::temp_directory_path() / ("stellapix-content-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    engine::Paths::SetPersistentDataPath(folder_.string());
-    engine::Paths::SetAssetsPath("");
-    engine::StoredSettings::Reload();
+    test_support::ResetEngine();
+    folder_.emplace("content");
     engine::Templates::ClearCache();
     DataManager::hooks = {};
     engine::SceneManager::SetBuildList({{"start", [this] { BuildStart(); }}, {"level", [] {}}});
@@ -67,9 +60,6 @@ class ContentWorld {
   ~ContentWorld() {
     engine::Engine::Reset();
     DataManager::hooks = {};
-    engine::Paths::SetPersistentDataPath("");
-    engine::StoredSettings::Reload();
-    std::filesystem::remove_all(folder_);
   }
 
   DataManager* Boot() {
@@ -82,7 +72,7 @@ class ContentWorld {
     loop.RunFrames(2);
     return true;
   }
-  std::string DataFile(const std::string& name) const { return (folder_ / name).string(); }
+  std::string DataFile(const std::string& name) const { return folder_->File(name); }
   engine::SilentMixer& mixer() { return *engine::SilentMixer::active(); }
 
   // A full-screen canvas on the 1080x1920 reference, tagged as the start scene's main canvas.
@@ -105,5 +95,5 @@ class ContentWorld {
     engine::SceneFile::Build(Json{{"objects", objects}}, "test start scene");
   }
 
-  std::filesystem::path folder_;
+  std::optional<test_support::DataFolder> folder_;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -44,22 +45,12 @@
 #include "play/level_manager.h"
 #include "play/register_play_components.h"
 #include "play/ui_manager.h"
+#include "../support/test_game_world.h"
 
 // A temporary persistent data folder for tests without a world.
-class TempDataFolder {
+class TempDataFolder : public test_support::DataFolder {
  public:
-  TempDataFolder() : path_(std::filesystem::temp_directory_path() / ("stellapix-events-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    engine::Paths::SetPersistentDataPath(path_.string());
-  }
-  ~TempDataFolder() {
-    engine::Paths::SetPersistentDataPath("");
-    std::filesystem::remove_all(path_);
-  }
-
- private:
-  std::filesystem::path path_;
+  TempDataFolder() : DataFolder("events") {}
 };
 
 struct TestLevel {
@@ -90,17 +81,8 @@ class HintsWorld {
       engine::Input::Install();
       registered = true;
     }
-    engine::UiSystem::Install();
-    engine::Engine::Reset();
-    engine::Input::Reset();
-    engine::AudioMixer::Reset();
-    engine::Screen::SetSize(1080, 1920);
-    folder_ = std::filesystem::temp_directory_path() / ("stellapix-hints-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    engine::Paths::SetPersistentDataPath(folder_.string());
-    engine::Paths::SetAssetsPath("");
-    engine::StoredSettings::Reload();
+    test_support::ResetEngine();
+    folder_.emplace("hints");
     LevelManager::ResetStatics();
     UIManager::levelCompleted = false;
     HintPopup::ResetStatics();
@@ -115,9 +97,6 @@ class HintsWorld {
     DataManager::Instance = nullptr;
     AnalyticsService::Install(nullptr);
     SocialService::Install(nullptr);
-    engine::Paths::SetPersistentDataPath("");
-    engine::StoredSettings::Reload();
-    std::filesystem::remove_all(folder_);
   }
 
   // Boots the start scene and replaces the catalogue by one Default category per entry.
@@ -191,26 +170,8 @@ class HintsWorld {
 
  private:
   void BuildStart() {
-    auto* service = engine::GameObject::Create("DataManager");
-    auto* data = service->AddComponent<DataManager>();
-    data->colors = {engine::Color(0.9f, 0.3f, 0.3f), engine::Color(0.3f, 0.6f, 0.9f)};
-    data->solveTaskCost = 50;
-    data->startCoins = 200;
-    data->defaultWinReward = 10;
-    data->fullLettersCount = 12;
-    data->Languages = {"english"};
-    configure(*data);
-    auto* sound_root = engine::GameObject::Create("MusicManager");
-    auto* music = sound_root->AddComponent<engine::AudioSource>();
-    auto* effects = engine::GameObject::Create("Sounds", sound_root)->AddComponent<engine::AudioSource>();
-    effects->playOnAwake = false;
-    music->playOnAwake = false;
-    auto* manager = sound_root->AddComponent<MusicManager>();
-    manager->musicPlayer = music;
-    manager->soundsPlayer = effects;
-    for (const char* name : {"blup", "delete", "wrong", "start", "coins", "finish", "trill", "loose", "rain",
-                             "firework", "menus"})
-      manager->sounds.push_back(std::make_shared<engine::AudioClip>(name, "/nonexistent/x.wav", 0.2, 44100, 1));
+    test_support::BuildServices(configure, {"blup", "delete", "wrong", "start", "coins", "finish", "trill", "loose",
+                                            "rain", "firework", "menus"});
   }
-  std::filesystem::path folder_;
+  std::optional<test_support::DataFolder> folder_;
 };

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "play/level_manager.h"
 #include "play/register_play_components.h"
 #include "play/ui_manager.h"
+#include "../support/test_game_world.h"
 
 class PlayWorld {
  public:
@@ -68,18 +70,9 @@ class PlayWorld {
       engine::Input::Install();
       registered = true;
     }
-    engine::UiSystem::Install();
     engine::Log::SetQuiet(true);  // content helpers still missing log lines; tests capture what they check
-    engine::Engine::Reset();
-    engine::Input::Reset();
-    engine::AudioMixer::Reset();
-    engine::Screen::SetSize(1080, 1920);
-    folder_ = std::filesystem::temp_directory_path() / ("stellapix-play-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    engine::Paths::SetPersistentDataPath(folder_.string());
-    engine::Paths::SetAssetsPath("");
-    engine::StoredSettings::Reload();
+    test_support::ResetEngine();
+    folder_.emplace("play");
     LevelManager::ResetStatics();
     UIManager::levelCompleted = false;
     HintPopup::ResetStatics();
@@ -90,9 +83,6 @@ class PlayWorld {
     engine::Engine::Reset();
     LevelManager::ResetStatics();
     DataManager::Instance = nullptr;
-    engine::Paths::SetPersistentDataPath("");
-    engine::StoredSettings::Reload();
-    std::filesystem::remove_all(folder_);
   }
 
   // Boots the start scene and replaces the catalogue by `categories` (one Default category each:
@@ -176,30 +166,12 @@ class PlayWorld {
     return out;
   }
   Json Dump() const { return engine::StateDump::Build(); }
-  std::string DataFile(const std::string& name) const { return (folder_ / name).string(); }
+  std::string DataFile(const std::string& name) const { return folder_->File(name); }
   engine::SilentMixer& mixer() { return *engine::SilentMixer::active(); }
 
  private:
   void BuildStart() {
-    auto* service = engine::GameObject::Create("DataManager");
-    auto* data = service->AddComponent<DataManager>();
-    data->colors = {engine::Color(0.9f, 0.3f, 0.3f), engine::Color(0.3f, 0.6f, 0.9f)};
-    data->solveTaskCost = 50;
-    data->startCoins = 200;
-    data->defaultWinReward = 10;
-    data->fullLettersCount = 12;
-    data->Languages = {"english"};
-    configure(*data);
-    auto* sound_root = engine::GameObject::Create("MusicManager");
-    auto* music = sound_root->AddComponent<engine::AudioSource>();
-    auto* effects = engine::GameObject::Create("Sounds", sound_root)->AddComponent<engine::AudioSource>();
-    effects->playOnAwake = false;
-    music->playOnAwake = false;
-    auto* manager = sound_root->AddComponent<MusicManager>();
-    manager->musicPlayer = music;
-    manager->soundsPlayer = effects;
-    for (const char* name : {"blup", "delete", "wrong", "start", "coins", "finish", "trill"})
-      manager->sounds.push_back(std::make_shared<engine::AudioClip>(name, "/nonexistent/x.wav", 0.2, 44100, 1));
+    test_support::BuildServices(configure, {"blup", "delete", "wrong", "start", "coins", "finish", "trill"});
   }
-  std::filesystem::path folder_;
+  std::optional<test_support::DataFolder> folder_;
 };

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@
 #include "play/level_manager.h"
 #include "play/register_play_components.h"
 #include "play/ui_manager.h"
+#include "../../support/test_game_world.h"
 
 class MenusWorld {
  public:
@@ -81,20 +83,9 @@ class MenusWorld {
       engine::Input::Install();
       registered = true;
     }
-    engine::UiSystem::Install();
     engine::Log::SetQuiet(true);
-    engine::Engine::Reset();
-    engine::Input::Reset();
-    engine::AudioMixer::Reset();
-    engine::Screen::SetSize(width, height);
-    static int counter = 0;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("stellapix-menus-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    engine::Paths::SetPersistentDataPath(folder_.string());
-    engine::Paths::SetAssetsPath("");
-    engine::StoredSettings::Reload();
+    test_support::ResetEngine(width, height);
+    folder_.emplace("menus");
     engine::Templates::ClearCache();
     LevelManager::ResetStatics();
     ResolutionSolver::ResetStatics();
@@ -110,9 +101,6 @@ class MenusWorld {
     LevelManager::ResetStatics();
     DataManager::Instance = nullptr;
     platform::Browser::Install(nullptr);
-    engine::Paths::SetPersistentDataPath("");
-    engine::StoredSettings::Reload();
-    std::filesystem::remove_all(folder_);
   }
 
   // Boots the start scene and waits for the main menu to be wired.
@@ -166,7 +154,7 @@ class MenusWorld {
     return image ? image->color.a : -1;
   }
   engine::SilentMixer& mixer() { return *engine::SilentMixer::active(); }
-  std::string DataFile(const std::string& name) const { return (folder_ / name).string(); }
+  std::string DataFile(const std::string& name) const { return folder_->File(name); }
 
   // Finished (true) or at level `level` of a category, in the save record.
   static void SetProgress(DataManager& data, const std::string& dir, int level) {
@@ -180,25 +168,12 @@ class MenusWorld {
 
  private:
   void BuildStart() {
-    auto* service = engine::GameObject::Create("DataManager");
-    auto* data = service->AddComponent<DataManager>();
-    data->defaultWinReward = 10;
-    data->solveTaskCost = 50;
-    data->startCoins = 200;
-    data->fullLettersCount = 14;
-    data->Languages = {"english"};
-    data->colors = {engine::Color(0.9f, 0.3f, 0.3f)};
-    configure(*data);
-    auto* sound_root = engine::GameObject::Create("MusicManager");
-    auto* music = sound_root->AddComponent<engine::AudioSource>();
-    auto* effects = engine::GameObject::Create("Sounds", sound_root)->AddComponent<engine::AudioSource>();
-    music->playOnAwake = false;
-    effects->playOnAwake = false;
-    auto* manager = sound_root->AddComponent<MusicManager>();
-    manager->musicPlayer = music;
-    manager->soundsPlayer = effects;
-    for (const char* name : {"blup", "wrong", "menus", "coins", "start", "finish", "trill", "delete"})
-      manager->sounds.push_back(std::make_shared<engine::AudioClip>(name, "/nonexistent/x.wav", 0.2, 44100, 1));
+    auto settings = [this](DataManager& data) {
+      data.fullLettersCount = 14;
+      data.colors = {engine::Color(0.9f, 0.3f, 0.3f)};
+      configure(data);
+    };
+    test_support::BuildServices(settings, {"blup", "wrong", "menus", "coins", "start", "finish", "trill", "delete"});
     // The service boots in its Awake, which runs when this build's batch closes; the scene's own
     // objects come from the real file without the shipped services include.
     {
@@ -213,5 +188,5 @@ class MenusWorld {
       engine::SceneFile::Build(*doc, "scenes/start.json");
     }
   }
-  std::filesystem::path folder_;
+  std::optional<test_support::DataFolder> folder_;
 };
