@@ -46,6 +46,7 @@
 #include "play/register_play_components.h"
 #include "play/ui_manager.h"
 #include "../support/test_game_world.h"
+#include "../support/test_levels.h"
 
 // A temporary persistent data folder for tests without a world.
 class TempDataFolder : public test_support::DataFolder {
@@ -53,12 +54,7 @@ class TempDataFolder : public test_support::DataFolder {
   TempDataFolder() : DataFolder("events") {}
 };
 
-struct TestLevel {
-  TestLevel(const char* a, int c = 0, std::string d = "") : answer(a), cost(c), description(std::move(d)) {}
-  std::string answer;
-  int cost = 0;
-  std::string description;  // the picture description shown after the win
-};
+using test_support::TestLevel;
 
 class HintsWorld {
  public:
@@ -105,37 +101,13 @@ class HintsWorld {
     loop.RunFrames(1);
     DataManager* data = DataManager::Instance;
     if (!data) return nullptr;
-    data->levelsData.clear();
-    int order = 1;
-    for (const auto& [name, levels] : categories) {
-      TasksDictionary dir;
-      dir.name = dir.localizedName = name;
-      dir.orderNumber = order++;
-      int n = 1;
-      for (const auto& level : levels) {
-        TaskExample task;
-        task.number = n++;
-        task.rightAnswer = level.answer;
-        task.cost = level.cost;
-        task.imageDescription = level.description;
-        dir.Levels.push_back(task);
-      }
-      data->levelsData.push_back(dir);
-    }
+    test_support::ReplaceCatalogue(*data, categories);
     return data;
   }
 
   // Opens the category's current level and waits until the board takes input.
-  UIManager* Open(const std::string& category) {
-    DataManager::Instance->currentDir = category;
-    engine::SceneManager::LoadScene(1);
-    loop.RunFrames(1);
-    return WaitForInput();
-  }
-  UIManager* WaitForInput(int max_frames = 300) {
-    for (int i = 0; i < max_frames && LevelManager::isPaused; ++i) loop.RunFrames(1);
-    return UIManager::current;
-  }
+  UIManager* Open(const std::string& category) { return test_support::OpenLevel(loop, category); }
+  UIManager* WaitForInput(int max_frames = 300) { return test_support::WaitForBoard(loop, max_frames); }
   void Seconds(double s) { loop.RunSeconds(s); }
 
   // A tap by object path (active objects), through the real input and UI event routing.

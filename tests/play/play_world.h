@@ -48,6 +48,7 @@
 #include "play/register_play_components.h"
 #include "play/ui_manager.h"
 #include "../support/test_game_world.h"
+#include "../support/test_levels.h"
 
 class PlayWorld {
  public:
@@ -92,35 +93,15 @@ class PlayWorld {
     loop.RunFrames(1);
     DataManager* data = DataManager::Instance;
     if (!data) return nullptr;
-    data->levelsData.clear();
-    int order = 1;
-    for (const auto& [name, answers] : categories) {
-      TasksDictionary dir;
-      dir.name = dir.localizedName = name;
-      dir.orderNumber = order++;
-      int n = 1;
-      for (const auto& answer : answers) {
-        TaskExample level;
-        level.number = n++;
-        level.rightAnswer = answer;
-        dir.Levels.push_back(level);
-      }
-      data->levelsData.push_back(dir);
-    }
+    test_support::TestCatalogue catalogue;
+    for (const auto& [name, answers] : categories) catalogue.push_back({name, {answers.begin(), answers.end()}});
+    test_support::ReplaceCatalogue(*data, catalogue);
     return data;
   }
 
   // Opens the category's current level and waits until the board takes input.
-  UIManager* Open(const std::string& category) {
-    DataManager::Instance->currentDir = category;
-    engine::SceneManager::LoadScene(1);
-    loop.RunFrames(1);
-    return WaitForInput();
-  }
-  UIManager* WaitForInput(int max_frames = 300) {
-    for (int i = 0; i < max_frames && LevelManager::isPaused; ++i) loop.RunFrames(1);
-    return UIManager::current;
-  }
+  UIManager* Open(const std::string& category) { return test_support::OpenLevel(loop, category); }
+  UIManager* WaitForInput(int max_frames = 300) { return test_support::WaitForBoard(loop, max_frames); }
 
   // A tap by object path, through the real input and UI event routing.
   void Tap(const std::string& path) {
