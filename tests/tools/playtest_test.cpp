@@ -21,7 +21,8 @@ using content::testing::FixturePack;
 using engine::Json;
 
 // Adds the shipped scenes, templates, sounds, fonts and animations, so the game runs on the fixture's
-// table, and a category whose first level ends before it is played (an empty answer).
+// table, and a category after the kinds the game cannot play yet whose second level ends before it is
+// played (an empty answer).
 class PlayablePack : public FixturePack {
  public:
   PlayablePack() {
@@ -35,10 +36,10 @@ class PlayablePack : public FixturePack {
       EditTable(language, [](Json& t) {
         Json level = t["tasksData"][0]["Levels"][0];
         Json broken = {{"name", "Broken"}, {"localizedName", "Broken"}, {"gameType", 0}, {"orderNumber", 5}, {"Levels", Json::array()}};
-        level["rightAnswer"] = "";
-        broken["Levels"].push_back(level);
-        level["rightAnswer"] = "Owl";
-        broken["Levels"].push_back(level);
+        for (const char* answer : {"Owl", "", "Emu"}) {
+          level["rightAnswer"] = answer;
+          broken["Levels"].push_back(level);
+        }
         t["tasksData"].push_back(broken);
       });
     // The fixture's stand-ins for mode templates the shipped game does not have yet.
@@ -47,6 +48,7 @@ class PlayablePack : public FixturePack {
         Remove(std::string("resources/~PREFABS/") + t + ".json");
     WritePicture("Broken/1");
     WritePicture("Broken/2");
+    WritePicture("Broken/3");
   }
 };
 
@@ -86,10 +88,11 @@ TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
   EXPECT_EQ(by["Animals 1"].status, "passed") << by["Animals 1"].detail;
   EXPECT_EQ(by["Animals 2"].status, "passed") << by["Animals 2"].detail;  // "Red fox": two words
 
-  EXPECT_EQ(by["Broken 1"].status, "failed");
-  EXPECT_TRUE(r.report.Has("playtest", "counted as solved before any letter was placed", "Broken", 1)) << r.Summary();
-  EXPECT_EQ(by["Broken 2"].status, "skipped");
-  EXPECT_NE(by["Broken 2"].detail.find("earlier level"), std::string::npos) << by["Broken 2"].detail;
+  EXPECT_EQ(by["Broken 1"].status, "passed") << by["Broken 1"].detail;
+  EXPECT_EQ(by["Broken 2"].status, "failed");
+  EXPECT_TRUE(r.report.Has("playtest", "counted as solved before any letter was placed", "Broken", 2)) << r.Summary();
+  EXPECT_EQ(by["Broken 3"].status, "skipped");
+  EXPECT_NE(by["Broken 3"].detail.find("earlier level"), std::string::npos) << by["Broken 3"].detail;
 
   // Multiple choice has no player in the tool; the other kinds play once the game has their mode.
   for (const char* c : {"Quiz", "Four", "Clues"}) {
@@ -114,7 +117,12 @@ TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
   EXPECT_EQ(first.perfect, start + reward);
   EXPECT_EQ(first.oneLetter, start - content::LetterHintPrice(s.solveTaskCost, 4) + reward);
   EXPECT_EQ(first.solver, start >= s.solveTaskCost ? start - s.solveTaskCost + reward : start + reward);
-  EXPECT_EQ(rows["Broken 1"].source, "prices");
+  // A category after levels paid by the prices starts from the balance they brought.
+  ASSERT_TRUE(rows.count("Clues 1") && rows.count("Broken 1"));
+  EXPECT_EQ(rows["Broken 1"].source, "game");
+  EXPECT_EQ(rows["Broken 1"].perfect, rows["Clues 1"].perfect + reward);
+  EXPECT_FALSE(r.report.Has("economy", "entered with")) << r.Summary();
+  EXPECT_EQ(rows["Broken 2"].source, "prices");
   EXPECT_TRUE(fs::exists(options.outDir + "/economy.png"));
   engine::Paths::SetAssetsPath("");
 }

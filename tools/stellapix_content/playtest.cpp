@@ -296,6 +296,45 @@ PlayerRun PlayCategory(const std::string& binary, const std::string& assets, con
   return run;
 }
 
+// Gives a player the balance the campaign has brought it to, where levels the game cannot play yet
+// have paid by the prices: "saves.json" is the record's JSON written as hexadecimal digits. A player
+// that has no save yet gets the game's own first one.
+bool SetSavedCoins(const std::string& binary, const std::string& assets, const std::string& dataDir, int coins,
+                   std::string* why) {
+  const std::string file = dataDir + "/saves.json";
+  if (!fs::exists(file)) {
+    GameProcess game;
+    if (game.Start(binary, {"--assets", assets, "--data", dataDir, "--seed", std::to_string(kSeed)}, dataDir + "/first.log"))
+      game.Send("frames 1");
+    game.Finish();
+  }
+  const std::string hex = engine::ReadFile(file).value_or("");
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) break;
+    bytes += static_cast<char>(hi * 16 + lo);
+  }
+  auto record = engine::ParseJson(bytes);
+  if (hex.empty() || hex.size() % 2 != 0 || bytes.size() * 2 != hex.size() || !record || !record->contains("coinsCount")) {
+    *why = "the game's save in " + file + " cannot be read";
+    return false;
+  }
+  (*record)["coinsCount"] = coins;
+  static const char* kDigits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : engine::DumpJson(*record)) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  if (!engine::WriteFileAtomic(file, out)) {
+    *why = file + " cannot be written";
+    return false;
+  }
+  return true;
+}
+
 // The scene files can name a mode's component before the game has it; the game says so when it loads
 // them, and a level it then played as a plain one has not been tested as what it is.
 bool ModeMissingInLog(GameType kind, const std::string& log) {
@@ -370,6 +409,22 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
     }
     if (count == 0) continue;
 
+    // Each player enters the category with the campaign's balance so far, so what it can afford here
+    // is what it could afford in the whole campaign.
+    const Economy sofar = ComputeEconomy(pack, &gameCoins, gameStart);
+    std::array<int, 3> balance = {sofar.start, sofar.start, sofar.start};
+    for (const EconomyRow& row : sofar.rows) {
+      if (row.category == c->name) break;
+      balance = {row.perfect, row.oneLetter, row.solver};
+    }
+    std::array<std::string, 3> setupProblem;
+    for (int p = 0; p < 3; ++p) {
+      const std::string dataDir = work + "/data-" + kPlayerNames[p];
+      fs::create_directories(dataDir, ec);
+      if (fs::exists(dataDir + "/saves.json") || balance[static_cast<size_t>(p)] != pack.settings.startCoins)
+        SetSavedCoins(binary, options.dir, dataDir, balance[static_cast<size_t>(p)], &setupProblem[static_cast<size_t>(p)]);
+    }
+
     // The three players play the category side by side, each in its own game.
     std::array<std::future<PlayerRun>, 3> futures;
     for (int p = 0; p < 3; ++p) {
@@ -379,7 +434,10 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
                                                    c->name, count, static_cast<Player>(p), options.patience);
     }
     std::array<PlayerRun, 3> runs;
-    for (int p = 0; p < 3; ++p) runs[static_cast<size_t>(p)] = futures[static_cast<size_t>(p)].get();
+    for (int p = 0; p < 3; ++p) {
+      runs[static_cast<size_t>(p)] = futures[static_cast<size_t>(p)].get();
+      if (!setupProblem[static_cast<size_t>(p)].empty()) runs[static_cast<size_t>(p)].startProblem = setupProblem[static_cast<size_t>(p)];
+    }
     if (!gameStart && runs[kPerfect].firstCoins >= 0) gameStart = runs[kPerfect].firstCoins;
     if (ModeMissingInLog(c->gameType, runs[kPerfect].log)) {
       for (LevelOutcome& o : outcomes) o.detail = "the game has no mode for this kind yet";
@@ -387,6 +445,13 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
       continue;
     }
 
+    for (int p = 0; p < 3; ++p) {
+      const PlayerRun& run = runs[static_cast<size_t>(p)];
+      if (!run.levels.empty() && run.levels[0].coinsBefore != balance[static_cast<size_t>(p)] && run.startProblem.empty())
+        result.report.Warning("economy", table.file, std::string("the ") + kPlayerNames[p] + " player entered with " +
+                              std::to_string(run.levels[0].coinsBefore) + " coins instead of the campaign's " +
+                              std::to_string(balance[static_cast<size_t>(p)]), c->name);
+    }
     for (int n = 1; n <= count; ++n) {
       LevelOutcome& o = outcomes[static_cast<size_t>(n - 1)];
       std::array<std::optional<int>, 3> coins;
