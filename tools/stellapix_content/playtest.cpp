@@ -15,6 +15,7 @@
 #include "engine/io/json_record.h"
 #include "engine/text/unicode.h"
 #include "game_process.h"
+#include "level_player.h"
 #include "scene_data.h"
 
 namespace content {
@@ -23,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-constexpr int kSeed = 7;        // the same trays on every run, so a failure can be replayed
-constexpr int kPollFrames = 5;  // frames between two looks at the state while waiting for something
-constexpr int kMaxTries = 12;   // taps on a button that is still flying in before giving up
-
-enum Player { kPerfect = 0, kOneLetter = 1, kSolver = 2 };
-const char* const kPlayerNames[] = {"perfect", "one-letter", "solver"};
+constexpr int kSeed = 7;  // the same trays on every run, so a failure can be replayed
 
 // The component that plays each kind, and where the game's data must carry it.
 struct ModeOf {
@@ -63,210 +59,8 @@ bool KindHasMode(GameType kind, const std::string& gameLog) {
   return false;
 }
 
-const Json& Section(const Json& dump, const char* key) {
-  static const Json empty = Json::object();
-  auto it = dump.find(key);
-  return it != dump.end() && it->is_object() ? *it : empty;
-}
-
-int CurrentLevel(const Json& d) { return Section(d, "infoTosave").value("currentLevel", 0); }
-int Coins(const Json& d) { return d.value("coins", 0); }
-bool WinShown(const Json& d) { return Section(d, "winPopup").value("active", false); }
-bool HintsShown(const Json& d) { return Section(d, "hintPopup").value("active", false); }
-
-int HintCost(const Json& d, int hint) {
-  auto it = d.find("hintsCost");
-  if (it == d.end() || !it->is_array() || static_cast<int>(it->size()) <= hint) return -1;
-  return (*it)[static_cast<size_t>(hint)].is_number_integer() ? (*it)[static_cast<size_t>(hint)].get<int>() : -1;
-}
-
-// What the game shows, for a message about a wait that did not end.
-std::string StateText(const Json& d) {
-  std::string popups;
-  for (const Json& p : d.value("popups", Json::array())) popups += (popups.empty() ? "" : ",") + p.get<std::string>();
-  return "scene " + std::to_string(d.value("scene", -1)) + ", level " + std::to_string(CurrentLevel(d)) +
-         (d.value("isPaused", false) ? ", paused" : "") + (d.value("levelCompleted", false) ? ", completed" : "") +
-         (popups.empty() ? "" : ", popups " + popups);
-}
-
-// The path that names tile `i` of the dump: tiles of one name are told apart by their place among
-// the tray's children, which is the dump's order.
-std::string TilePath(const Json& tiles, size_t i) {
-  const std::string path = tiles[i].value("path", "");
-  int same = 0, before = 0;
-  for (size_t j = 0; j < tiles.size(); ++j)
-    if (tiles[j].value("path", "") == path) {
-      ++same;
-      if (j < i) ++before;
-    }
-  return same > 1 ? path + "[" + std::to_string(before) + "]" : path;
-}
-
-// One player through the levels of one category, in one game process.
-class CategoryRun {
- public:
-  CategoryRun(GameProcess& game, Player player, double patience)
-      : game_(game), player_(player), maxPolls_(std::max(1, static_cast<int>(patience * 60 / kPollFrames))) {}
-
-  struct Level {
-    bool finished = false;
-    std::string why;           // when not finished
-    int coinsBefore = 0, coinsAfter = 0;
-    int letterPrice = -1, solvePrice = -1;
-  };
-
-  // Plays level `n` of `count` from wherever the previous one left the game.
-  Level Play(int n, int count) {
-    Level out;
-    if (!ReachLevel(n, &out.why)) return out;
-    out.coinsBefore = Coins(d_);
-    out.letterPrice = HintCost(d_, 0);
-    out.solvePrice = HintCost(d_, 2);
-    if (player_ == kOneLetter && out.letterPrice >= 0 && Coins(d_) >= out.letterPrice && !BuyHint(0, &out.why)) return out;
-    if (player_ == kSolver && out.solvePrice >= 0 && Coins(d_) >= out.solvePrice && !BuyHint(2, &out.why)) return out;
-    if (!WinShown(d_) && !Spell(&out.why)) return out;
-    if (!Until(WinShown)) {
-      out.why = d_.value("levelCompleted", false)
-                    ? "the level was solved but the win popup did not open"
-                    : "the answer is spelled but the level did not end";
-      return Dead(out);
-    }
-    out.coinsAfter = Coins(d_);
-    if (CurrentLevel(d_) != n + 1) {
-      out.why = "after the win the category stands at level " + std::to_string(CurrentLevel(d_)) + ", not " +
-                std::to_string(n + 1);
-      return out;
-    }
-    if (!Continue(&out.why)) return out;
-    if (n == count && !Until([](const Json& d) { return d.value("scene", -1) == 0; })) {
-      out.why = "after the category's last level the game did not go back to the menu";
-      return Dead(out);
-    }
-    out.finished = true;
-    return out;
-  }
-
-  bool Begin() { return Look("frames 1"); }
-
- private:
-  // Sends commands; false once the game has ended.
-  bool Look(const std::string& commands) {
-    auto d = game_.Send(commands);
-    if (!d) {
-      alive_ = false;
-      return false;
-    }
-    d_ = std::move(*d);
-    return true;
-  }
-
-  bool Until(const std::function<bool(const Json&)>& done) {
-    for (int i = 0; alive_ && i < maxPolls_; ++i) {
-      if (done(d_)) return true;
-      if (!Look("frames " + std::to_string(kPollFrames))) return false;
-    }
-    return alive_ && done(d_);
-  }
-
-  Level& Dead(Level& out) {
-    if (!alive_) out.why += " (the game ended: " + game_.LastLogLine() + ")";
-    return out;
-  }
-
-  bool Fail(std::string* why, std::string text) {
-    *why = std::move(text);
-    if (!alive_) *why += " (the game ended: " + game_.LastLogLine() + ")";
-    return false;
-  }
-
-  bool ReachLevel(int n, std::string* why) {
-    auto playable = [](const Json& d) {
-      return d.value("scene", -1) == 1 && !d.value("isPaused", true) && !d.value("levelCompleted", false) &&
-             !WinShown(d) && !Section(d, "levelManager").empty();
-    };
-    // A level can end before the player has touched it (an empty answer counts as solved); then the
-    // category stands one further with the popup of a win nobody played.
-    auto solvedUntouched = [n](const Json& d) {
-      return d.value("scene", -1) == 1 && WinShown(d) && !Section(d, "winPopup").value("continued", false) &&
-             CurrentLevel(d) == n + 1;
-    };
-    if (!Until([&](const Json& d) { return playable(d) || solvedUntouched(d); }))
-      return Fail(why, "the level did not open for play (" + StateText(d_) + ")");
-    if (solvedUntouched(d_)) return Fail(why, "the level counted as solved before any letter was placed");
-    if (CurrentLevel(d_) != n) return Fail(why, "the game opened level " + std::to_string(CurrentLevel(d_)) + " instead");
-    const Json& tiles = d_.value("tiles", Json::array());
-    if (!tiles.is_array() || tiles.empty()) return Fail(why, "the level shows no letter tiles");
-    return true;
-  }
-
-  // Buys hint 0 or 2 through the hint popup, as a player does.
-  bool BuyHint(int hint, std::string* why) {
-    const int before = Coins(d_);
-    const std::string button = "hint" + std::to_string(hint);
-    for (int i = 0; i < kMaxTries; ++i) {
-      if (!HintsShown(d_) && !Look("tap hintsButton\nframes " + std::to_string(kPollFrames)))
-        return Fail(why, "the hints button cannot be tapped");
-      if (!Until(HintsShown)) return Fail(why, "the hint popup did not open");
-      if (!Look("tap " + button + "\nframes " + std::to_string(kPollFrames)))
-        return Fail(why, "the " + button + " button of the hint popup cannot be tapped");
-      if (Coins(d_) < before) break;
-    }
-    if (Coins(d_) >= before) return Fail(why, "buying hint " + std::to_string(hint) + " took no coins");
-    // Hint 2 ends the level; the others hand the board back.
-    if (!Until([](const Json& d) { return WinShown(d) || (!HintsShown(d) && !d.value("isPaused", true)); }))
-      return Fail(why, "the board did not come back after hint " + std::to_string(hint));
-    return true;
-  }
-
-  // Fills every empty field with the answer's letter for it, one tap at a time from the live tiles.
-  bool Spell(std::string* why) {
-    const std::u32string answer = engine::DecodeUtf8(Section(d_, "levelManager").value("rightAnswerNoSpaces", ""));
-    for (size_t guard = 0; guard <= 3 * answer.size() + 3; ++guard) {
-      const Json& fields = d_.value("fields", Json::array());
-      const Json& tiles = d_.value("tiles", Json::array());
-      if (!fields.is_array() || fields.size() != answer.size())
-        return Fail(why, "the answer row has " + std::to_string(fields.is_array() ? fields.size() : 0) + " fields for " +
-                             std::to_string(answer.size()) + " letters");
-      size_t next = 0;
-      while (next < fields.size() && !fields[next].value("empty", false)) ++next;
-      if (next == fields.size()) return true;
-      const std::string want = engine::EncodeUtf8(answer[next]);
-      size_t tile = tiles.size();
-      for (size_t i = 0; i < tiles.size() && tile == tiles.size(); ++i)
-        if (tiles[i].value("live", false) && engine::ToLower(tiles[i].value("letter", "")) == want) tile = i;
-      if (tile == tiles.size()) return Fail(why, "the tray has no tile left for \"" + want + "\"");
-      const int filled = static_cast<int>(std::count_if(fields.begin(), fields.end(), [](const Json& f) { return !f.value("empty", false); }));
-      if (!Look("tap " + TilePath(tiles, tile) + "\nframes 2")) return Fail(why, "tapping a tile for \"" + want + "\" failed");
-      auto placed = [filled](const Json& d) {
-        const Json& f = d.value("fields", Json::array());
-        return WinShown(d) || d.value("levelCompleted", false) ||
-               std::count_if(f.begin(), f.end(), [](const Json& x) { return !x.value("empty", false); }) > filled;
-      };
-      if (!Until(placed)) return Fail(why, "the tile for \"" + want + "\" did not land in a field");
-      if (WinShown(d_) || d_.value("levelCompleted", false)) return true;
-    }
-    return Fail(why, "the fields never filled up");
-  }
-
-  // Taps the win popup's continue button until the popup takes it (it may still be flying in).
-  bool Continue(std::string* why) {
-    for (int i = 0; i < kMaxTries; ++i) {
-      if (!Look("tap continueButton\nframes " + std::to_string(kPollFrames)))
-        return Fail(why, "the win popup's continueButton cannot be tapped");
-      if (Section(d_, "winPopup").value("continued", false) || !WinShown(d_) || d_.value("scene", -1) != 1) return true;
-    }
-    return Fail(why, "the win popup's continue button took no tap");
-  }
-
-  GameProcess& game_;
-  Player player_;
-  int maxPolls_;
-  Json d_ = Json::object();
-  bool alive_ = true;
-};
-
 struct PlayerRun {
-  std::vector<CategoryRun::Level> levels;
+  std::vector<LevelPlayer::Level> levels;
   std::string startProblem;  // the game could not be started or driven at all
   int firstCoins = -1;       // the balance the game showed first
   std::string log;           // what the game logged
@@ -281,7 +75,7 @@ PlayerRun PlayCategory(const std::string& binary, const std::string& assets, con
     run.startProblem = "the game cannot be started";
     return run;
   }
-  CategoryRun play(game, player, patience);
+  LevelPlayer play(game, player, patience);
   if (!play.Begin()) {
     run.startProblem = "the game ended at once: " + game.LastLogLine();
     return run;
@@ -462,7 +256,7 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
           o = {c->name, n, "failed", run.startProblem};
         } else if (static_cast<size_t>(n) > run.levels.size()) {
           o = {c->name, n, "skipped", "an earlier level of the category could not be finished" + who};
-        } else if (const CategoryRun::Level& l = run.levels[static_cast<size_t>(n - 1)]; !l.finished) {
+        } else if (const LevelPlayer::Level& l = run.levels[static_cast<size_t>(n - 1)]; !l.finished) {
           o = {c->name, n, "failed", l.why + who};
         } else {
           coins[static_cast<size_t>(p)] = l.coinsAfter - l.coinsBefore;
@@ -474,7 +268,7 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
 
       // The model fills in the levels the game cannot play; say where it disagrees with the game.
       if (static_cast<size_t>(n) <= runs[kPerfect].levels.size()) {
-        const CategoryRun::Level& l = runs[kPerfect].levels[static_cast<size_t>(n - 1)];
+        const LevelPlayer::Level& l = runs[kPerfect].levels[static_cast<size_t>(n - 1)];
         const TaskExample& level = c->Levels[static_cast<size_t>(n - 1)];
         const std::u32string letters = engine::DecodeUtf8(level.rightAnswer);
         const int count32 = static_cast<int>(std::count_if(letters.begin(), letters.end(), [](char32_t ch) { return ch != U' '; }));
