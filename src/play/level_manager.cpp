@@ -128,6 +128,13 @@ void LevelManager::Initialize() {
     if (!task.savedData) throw std::runtime_error("no progress record");
     twoLineRightAnswer.clear();
     type = task.gameType;
+    // Multiple choice brings no letter board; without the mode that builds its answer buttons such a
+    // level could not be answered at all, so it is played with letter tiles instead.
+    if (type == GameType::ChoseAnAnswer && !play_hooks::modeStarters.contains(GameType::ChoseAnAnswer)) {
+      engine::Log::Warning("No multiple-choice mode is installed: '" + task.currentDir +
+                           "' is played with letter tiles");
+      type = GameType::Default;
+    }
     infoTosave = task.savedData;
     rightAnswer = engine::ToLower(task.rightAnswer);
     if (rightAnswer.find_first_not_of(' ') == std::string::npos && type != GameType::ChoseAnAnswer)
