@@ -8,12 +8,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "engine/io/file_util.h"
 
 extern char** environ;
 
 namespace content {
+
+std::string GameBinaryNextToTool() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? "stellapix" : (self.parent_path() / "stellapix").string();
+}
 
 GameProcess::~GameProcess() { Finish(); }
 

@@ -12,6 +12,9 @@
 
 namespace content {
 
+// The stellapix program beside the running tool (they are built into one folder).
+std::string GameBinaryNextToTool();
+
 class GameProcess {
  public:
   GameProcess() = default;

@@ -3,6 +3,7 @@
 //   stellapix-content validate [DIR] [--json]     errors and warnings; exit 1 when there are errors
 //   stellapix-content playtest [DIR] [--out DIR] [--category NAME]...
 //                                                 plays every level headless; economy CSV and chart
+//   stellapix-content screenshots [DIR] [--out DIR]   the README's pictures, taken in the real game
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/io/paths.h"
 #include "playtest.h"
+#include "screenshot_tour.h"
 #include "validator.h"
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 int Usage() {
   std::cerr << "usage: stellapix-content validate [DIR] [--json]\n"
                "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--json]\n"
+               "       stellapix-content screenshots [DIR] [--out FOLDER]\n"
                "DIR is a content folder (default: the game's assets folder).\n";
   return 2;
 }
@@ -53,6 +56,16 @@ int main(int argc, char** argv) {
     content::PlaytestResult result = content::Playtest(options);
     std::cout << (json ? result.report.ToJson() : result.Summary());
     return result.report.errors() > 0 ? 1 : 0;
+  }
+  if (command == "screenshots") {
+    content::TourOptions options;
+    options.dir = dir;
+    options.outDir = out == "playtest-report" ? "screenshots" : out;
+    content::TourResult result = content::TakeScreenshots(options);
+    for (const std::string& name : result.taken) std::cout << options.outDir << "/" << name << "\n";
+    std::cout.flush();
+    if (!result.problem.empty()) std::cerr << "screenshots: " << result.problem << "\n";
+    return result.problem.empty() ? 0 : 1;
   }
   return Usage();
 }

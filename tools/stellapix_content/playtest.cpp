@@ -39,12 +39,6 @@ const ModeOf kModes[] = {
     {GameType::FourImages, "FourImagesManager", "FourPictures"},
 };
 
-std::string DefaultBinary() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? "stellapix" : (self.parent_path() / "stellapix").string();
-}
-
 bool KindHasMode(GameType kind, const std::string& gameLog) {
   if (kind == GameType::Default) return true;
   for (const ModeOf& m : kModes) {
@@ -159,7 +153,7 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
   std::string pattern = (fs::temp_directory_path() / "stellapix-playtest-XXXXXX").string();
   const char* made = mkdtemp(pattern.data());
   const std::string work = made ? made : pattern;
-  const std::string binary = options.gameBinary.empty() ? DefaultBinary() : options.gameBinary;
+  const std::string binary = options.gameBinary.empty() ? GameBinaryNextToTool() : options.gameBinary;
   std::error_code ec;
 
   // One look at the start scene: can the game be driven, and which components its scenes lack.
