@@ -2,6 +2,7 @@
 // templates, played through the driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -9,10 +10,13 @@
 #include "content_pack.h"
 #include "economy.h"
 #include "engine/core/log.h"
+#include "engine/image/image_codec.h"
+#include "engine/image/texture.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "fixture_pack.h"
 #include "playtest.h"
+#include "screenshot_tour.h"
 
 namespace {
 
@@ -124,6 +128,32 @@ TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
   EXPECT_FALSE(r.report.Has("economy", "entered with")) << r.Summary();
   EXPECT_EQ(rows["Broken 2"].source, "prices");
   EXPECT_TRUE(fs::exists(options.outDir + "/economy.png"));
+  engine::Paths::SetAssetsPath("");
+}
+
+// The README's pictures: every stop of the walk is reached in the real game and drawn.
+TEST(ScreenshotTour, TakesEveryPictureOfANewPlayersWalk) {
+  engine::LogCapture log;
+  PlayablePack pack;
+  content::TourOptions options;
+  options.dir = pack.dir();
+  options.outDir = pack.File("shots");
+  options.gameBinary = STELLAPIX_BIN;
+  content::TourResult r = content::TakeScreenshots(options);
+  EXPECT_EQ(r.problem, "");
+  EXPECT_EQ(r.taken, (std::vector<std::string>{"language.png", "menu.png", "level.png", "letters.png", "win.png",
+                                                "hints.png", "categories.png", "gallery.png"}));
+  for (const std::string& name : r.taken) {
+    auto shot = engine::LoadTexture(options.outDir + "/" + name);
+    ASSERT_TRUE(shot) << name;
+    EXPECT_EQ(shot->width(), 540) << name;
+    EXPECT_EQ(shot->height(), 960) << name;
+    const auto& pixels = shot->GetPixels();
+    const bool uniform = std::all_of(pixels.begin(), pixels.end(), [&](const engine::Color32& c) {
+      return c.r == pixels[0].r && c.g == pixels[0].g && c.b == pixels[0].b;
+    });
+    EXPECT_FALSE(uniform) << name << " is blank";
+  }
   engine::Paths::SetAssetsPath("");
 }
 
