@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "menus/music_manager.h"
 #include "play/common.h"
+#include "play/level_hooks.h"
 #include "play/level_manager.h"
 #include "play/ui_manager.h"
 #include "platform/analytics/analytics_service.h"
@@ -80,8 +81,12 @@ void WinPopup::Initialize() {
     animator->SetBool("winPopup1", true);
   }
 
-  // Four-pictures levels show the board's picture too until that mode brings its own win view.
-  if (image) {
+  // Four-pictures levels show the solved level's pictures; the record has already moved on by one.
+  const bool fourShown = image && type == GameType::FourImages && play_hooks::showFourPicturesWin &&
+                         LevelManager::infoTosave &&
+                         play_hooks::showFourPicturesWin(image->gameObject(), LevelManager::infoTosave->directoryName,
+                                                         LevelManager::infoTosave->currentLevel - 1);
+  if (image && !fourShown) {
     engine::GameObject* picture = engine::GameObject::FindWithTag("winImage");
     auto* shown = picture ? picture->GetComponent<engine::Image>() : nullptr;
     if (shown) image->sprite = shown->sprite;

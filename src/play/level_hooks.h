@@ -34,6 +34,10 @@ inline std::function<void()> erasureSaved;
 // registers its own starter under its kind; a kind with no starter keeps the plain picture.
 inline std::function<void(UIManager&, const LevelInfoRef&, GameType)> startMode;
 inline std::map<GameType, std::function<void(UIManager&, const LevelInfoRef&)>> modeStarters;
+// The win popup's view of a solved four-pictures level: creates "FourPicsWinpopup" under `picture`
+// and fills it with that level's pictures; false when it could not.
+inline std::function<bool(engine::GameObject& picture, const std::string& directoryName, int level)>
+    showFourPicturesWin;
 // The advertising controller's banner-hide permission around the level-complete routine.
 inline std::function<void(bool allowed)> setBannerHideAllowed;
 // Asks again for a rewarded video and a fresh interstitial after a consent change.
