@@ -77,7 +77,7 @@ FixturePack::FixturePack() {
                         "miss", "finish", "loose", "firework", "menus"})
     Write(std::string("resources/Sounds/") + s + ".wav", TinyWav());
   for (const char* t : {"Letter", "DirectoryButton", "Gallery", "Language", "Firework", "Share", "GDPR", "GDPR_dialog",
-                        "FourPicsWinpopup", "BetBox"})
+                        "FourPicsWinpopup", "BetBox", "RainDrop"})
     WriteJson(std::string("resources/~PREFABS/") + t + ".json", Object(t, Json::array()));
   WriteJson("resources/~PREFABS/LetterField.json",
             Object("LetterField", Json::array({Component("RectTransform", {{"sizeDelta", {56, 88}}}), Component("LetterField", {{"text", "Text"}})}),

@@ -432,6 +432,10 @@ class Checker {
         {"Share", true, "the win popup's share button", true}, {"GDPR", true, "the consent popup", true},
         {"GDPR_dialog", true, "the consent dialog", true},
         {"Description", s.Flag("imageDescriptionButton"), "imageDescriptionButton"},
+        {"DescriptionButton", s.Flag("imageDescriptionButton"), "the win popup's description button, imageDescriptionButton"},
+        {"MultiplyCoins", s.Flag("multipleCoinsAdReward"), "the win popup's double-coins offer, multipleCoinsAdReward"},
+        // Rain instead of fireworks falls only on a level that pays nothing, which most packs never have.
+        {"RainDrop", !s.Flag("disableFireworks"), "the win popup of a level that pays nothing", true},
         {"SimpleWinPopup", s.Flag("simplifiedWinPopup"), "simplifiedWinPopup"},
         {"DebugButton", s.Flag("debugButton"), "debugButton"},
         {"EducationArrow", s.Flag("enableEducation"), "enableEducation"},
