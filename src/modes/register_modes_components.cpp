@@ -1,5 +1,6 @@
 #include "modes/register_modes_components.h"
 
+#include "modes/erasure_manager.h"
 #include "modes/four_images_manager.h"
 #include "modes/image_text_manager.h"
 #include "modes/pixel_manager.h"
@@ -11,4 +12,5 @@ void RegisterModesComponents() {
   RegisterFourImagesComponents();
   RegisterImageTextComponents();
   RegisterPixelComponents();
+  RegisterErasureComponents();
 }
