@@ -16,12 +16,12 @@
 #include "engine/text/unicode.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "hints/hint_popup.h"
 #include "menus/resolution_solver.h"
 #include "modes/bet_box.h"
 #include "modes/chose_an_answer_box.h"
+#include "modes/image_text_manager.h"
 #include "play/common.h"
 #include "play/level_hooks.h"
 #include "play/level_manager.h"
@@ -43,14 +43,6 @@ void SetParameter(engine::Button* button, const char* parameter) {
   if (auto* animator = button->GetComponent<engine::Animator>()) animator->SetBool(parameter, true);
 }
 
-// The image-text mode owns the question panel; it is found by its object name so that this mode
-// works whether or not that mode's component is in the scene.
-engine::GameObject* FindTextArea() {
-  for (engine::GameObject* object : engine::GameObject::AllObjects(true))
-    if (object->name() == "textArea") return object;
-  return nullptr;
-}
-
 bool Contains(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -68,22 +60,17 @@ void ChoseAnAnswerManager::Awake() {
   uiManager = engine::GameObject::FindObjectOfType<UIManager>(true);
   animators.clear();
   wrongAnswers.clear();
-  textArea = FindTextArea();
-  text = textArea ? textArea->GetComponentInChildren<engine::Text>(true) : nullptr;
+  if (auto* imageText = engine::GameObject::FindObjectOfType<ImageTextManager>(true)) {
+    textArea = imageText->textArea;
+    text = imageText->text;
+  } else {
+    engine::Log::Warning("The level scene has no ImageTextManager; multiple-choice questions are not shown");
+  }
   boxPrefab = "ChoseAnAnswerBox";
   betBoxPrefab = "BetBox";
 
   DataManager* data = DataManager::Instance;
-  if (data && data->withoutImage && textArea) {
-    if (auto* rect = textArea->GetComponent<engine::RectTransform>()) {
-      rect->sizeDelta.y += 475;
-      rect->anchoredPosition.y += 237;
-    }
-    if (text) {
-      text->resizeTextForBestFit = true;
-      text->resizeTextMaxSize = 80;
-    }
-  }
+  if (data && data->withoutImage) ImageTextManager::EnlargeForTextOnly(textArea, text);
   // Hidden answers leave play at once: a removed button must not take a tap or be chosen again.
   hint_token_ = UIManager::OnHintUsed.Subscribe([this](int hint, const HintData& hidden) {
     if (hint == 6 || hint == 7) RetireHidden(hidden);
