@@ -131,6 +131,29 @@ TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
   engine::Paths::SetAssetsPath("");
 }
 
+// One category asked for alone still enters with the balance the campaign before it brings, though the
+// player has no save yet, and the campaign still starts from the settings' coins.
+TEST(Playtest, ACategoryAloneEntersWithTheCampaignsBalance) {
+  engine::LogCapture log;
+  PlayablePack pack;
+  content::PlaytestOptions options;
+  options.dir = pack.dir();
+  options.outDir = pack.File("report");
+  options.gameBinary = STELLAPIX_BIN;
+  options.patience = 5;
+  options.categories = {"Broken"};
+  content::PlaytestResult r = content::Playtest(options);
+  ASSERT_FALSE(r.levels.empty());
+  EXPECT_EQ(r.levels[0].category, "Broken");
+  EXPECT_EQ(r.levels[0].status, "passed") << r.levels[0].detail;
+  EXPECT_FALSE(r.report.Has("economy", "entered with")) << r.Summary();
+  EXPECT_FALSE(r.report.Has("economy", "the game starts with")) << r.Summary();
+  auto rows = ReadCsv(options.outDir + "/economy.csv");
+  EXPECT_EQ(rows["Animals 1"].source, "prices");
+  EXPECT_EQ(rows["Broken 1"].source, "game");
+  engine::Paths::SetAssetsPath("");
+}
+
 // The README's pictures: every stop of the walk is reached in the real game and drawn.
 TEST(ScreenshotTour, TakesEveryPictureOfANewPlayersWalk) {
   engine::LogCapture log;

@@ -87,13 +87,15 @@ PlayerRun PlayCategory(const std::string& binary, const std::string& assets, con
 // Gives a player the balance the campaign has brought it to, where levels the game cannot play yet
 // have paid by the prices: "saves.json" is the record's JSON written as hexadecimal digits. A player
 // that has no save yet gets the game's own first one.
-bool SetSavedCoins(const std::string& binary, const std::string& assets, const std::string& dataDir, int coins,
-                   std::string* why) {
+bool SetSavedCoins(const std::string& binary, const std::string& assets, const std::string& dataDir,
+                   const std::string& category, int coins, std::string* why) {
   const std::string file = dataDir + "/saves.json";
   if (!fs::exists(file)) {
+    // The game saves when it closes from a level (the level controller raises the save), so open one.
     GameProcess game;
-    if (game.Start(binary, {"--assets", assets, "--data", dataDir, "--seed", std::to_string(kSeed)}, dataDir + "/first.log"))
-      game.Send("frames 1");
+    if (game.Start(binary, {"--assets", assets, "--data", dataDir, "--seed", std::to_string(kSeed), "--category", category},
+                   dataDir + "/first.log"))
+      game.Send("wait 1");
     game.Finish();
   }
   const std::string hex = engine::ReadFile(file).value_or("");
@@ -201,16 +203,18 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
     // is what it could afford in the whole campaign.
     const Economy sofar = ComputeEconomy(pack, &gameCoins, gameStart);
     std::array<int, 3> balance = {sofar.start, sofar.start, sofar.start};
+    bool firstOfCampaign = true;
     for (const EconomyRow& row : sofar.rows) {
       if (row.category == c->name) break;
       balance = {row.perfect, row.oneLetter, row.solver};
+      firstOfCampaign = false;
     }
     std::array<std::string, 3> setupProblem;
     for (int p = 0; p < 3; ++p) {
       const std::string dataDir = work + "/data-" + kPlayerNames[p];
       fs::create_directories(dataDir, ec);
       if (fs::exists(dataDir + "/saves.json") || balance[static_cast<size_t>(p)] != pack.settings.startCoins)
-        SetSavedCoins(binary, options.dir, dataDir, balance[static_cast<size_t>(p)], &setupProblem[static_cast<size_t>(p)]);
+        SetSavedCoins(binary, options.dir, dataDir, c->name, balance[static_cast<size_t>(p)], &setupProblem[static_cast<size_t>(p)]);
     }
 
     // The three players play the category side by side, each in its own game.
@@ -226,7 +230,8 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
       runs[static_cast<size_t>(p)] = futures[static_cast<size_t>(p)].get();
       if (!setupProblem[static_cast<size_t>(p)].empty()) runs[static_cast<size_t>(p)].startProblem = setupProblem[static_cast<size_t>(p)];
     }
-    if (!gameStart && runs[kPerfect].firstCoins >= 0) gameStart = runs[kPerfect].firstCoins;
+    // Only the campaign's first category shows the game's own starting balance.
+    if (firstOfCampaign && !gameStart && runs[kPerfect].firstCoins >= 0) gameStart = runs[kPerfect].firstCoins;
     if (ModeMissingInLog(c->gameType, runs[kPerfect].log)) {
       for (LevelOutcome& o : outcomes) o.detail = "the game has no mode for this kind yet";
       result.report.Warning("playtest", table.file, std::to_string(count) + " level(s) skipped: " + outcomes[0].detail, c->name);
@@ -247,7 +252,8 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
         const PlayerRun& run = runs[static_cast<size_t>(p)];
         const std::string who = p == kPerfect ? "" : std::string(" by the ") + kPlayerNames[p] + " player";
         if (!run.startProblem.empty()) {
-          o = {c->name, n, "failed", run.startProblem};
+          o = n == 1 ? LevelOutcome{c->name, n, "failed", run.startProblem + who}
+                     : LevelOutcome{c->name, n, "skipped", "the category could not be started" + who};
         } else if (static_cast<size_t>(n) > run.levels.size()) {
           o = {c->name, n, "skipped", "an earlier level of the category could not be finished" + who};
         } else if (const LevelPlayer::Level& l = run.levels[static_cast<size_t>(n - 1)]; !l.finished) {
