@@ -4,6 +4,7 @@
 #include "modes/four_images_manager.h"
 #include "modes/image_text_manager.h"
 #include "modes/pixel_manager.h"
+#include "modes/planks_manager.h"
 
 void RegisterModesComponents() {
   static bool done = false;
@@ -12,5 +13,6 @@ void RegisterModesComponents() {
   RegisterFourImagesComponents();
   RegisterImageTextComponents();
   RegisterPixelComponents();
+  RegisterPlanksComponents();
   RegisterErasureComponents();
 }
