@@ -1,5 +1,7 @@
 #include "modes/planks_manager.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "data/data_manager.h"
@@ -97,10 +99,9 @@ void PlanksManager::OnStart(const LevelInfo& data) {
 
   // The picture's collider answers for the whole picture, whatever the layout made of its rect; a shot
   // looks on the plank layer only, so the picture keeps to a layer of its own.
-  auto* rect = gameObject().GetComponent<engine::RectTransform>();
   auto* collider = gameObject().GetComponent<engine::BoxCollider2D>();
   if (!collider) collider = gameObject().AddComponent<engine::BoxCollider2D>();
-  if (rect) {
+  if (auto* rect = gameObject().GetComponent<engine::RectTransform>()) {
     collider->size = rect->size();
     collider->offset = rect->rect().center();
   }
@@ -253,6 +254,30 @@ void PlanksManager::StopAiming() {
 
 void PlanksManager::Update() {
   if (isAiming && engine::Input::GetKeyDown(engine::KeyCode::Escape)) StopAiming();
+}
+
+void PlanksManager::LateUpdate() {
+  // The screen layout may reshape the picture after the level is built (long screens): the grid, the
+  // colliders and the crosshair's area follow, so the planks keep covering exactly the picture.
+  auto* rect = gameObject().GetComponent<engine::RectTransform>();
+  auto* collider = gameObject().GetComponent<engine::BoxCollider2D>();
+  if (!rect || !collider || planks.empty() || gridSize < 1) return;
+  const engine::Vector2 size = rect->size();
+  const engine::Vector2 change = size - collider->size;
+  if (std::fabs(change.x) < 0.5f && std::fabs(change.y) < 0.5f) return;
+  collider->size = size;
+  collider->offset = rect->rect().center();
+  const engine::Vector2 cell = size / static_cast<float>(gridSize);
+  if (auto* grid = gameObject().GetComponent<engine::GridLayoutGroup>()) grid->cellSize = cell;
+  for (engine::GameObject* plank : planks)
+    if (auto* plankCollider = plank->GetComponent<engine::BoxCollider2D>()) plankCollider->size = cell + kColliderOverlap;
+  ComputeBounds();
+  if (aimGo)
+    if (auto* handler = aimGo->GetComponent<AimHandler>()) {
+      const float speed = handler->speed;
+      handler->OnStart(leftBounds, rightBounds);
+      handler->speed = speed;
+    }
 }
 
 void RegisterPlanksComponents() {

@@ -54,6 +54,7 @@ class PlanksManager : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   const char* TypeName() const override { return "PlanksManager"; }
 

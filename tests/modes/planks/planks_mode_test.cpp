@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/world/box_collider_2d.h"
 #include "engine/world/physics_2d.h"
 #include "modes/aim_handler.h"
@@ -91,6 +92,20 @@ class PlanksLevel {
 
 void AimMode(DataManager& d) { d.isMovingAimType = true; }
 
+// The planks tile the picture's whole rect, row by row from its top left corner.
+void ExpectGridTilesThePicture(PlanksLevel& level, int grid) {
+  PlanksManager& m = level.manager();
+  const engine::Rect rect = m.gameObject().GetComponent<engine::RectTransform>()->rect();
+  const engine::Vector2 cell{rect.width / grid, rect.height / grid};
+  const engine::Vector2 topLeft = m.transform().TransformPoint({rect.x, rect.y + rect.height});
+  const float scale = m.transform().TransformPoint({1, 0}).x - m.transform().TransformPoint({0, 0}).x;
+  for (int i = 0; i < grid * grid; ++i) {
+    const engine::Vector2 p = level.PlankAt(i);
+    EXPECT_NEAR(p.x, topLeft.x + scale * cell.x * (i % grid + 0.5f), 1.0f) << i;
+    EXPECT_NEAR(p.y, topLeft.y - scale * cell.y * (i / grid + 0.5f), 1.0f) << i;
+  }
+}
+
 TEST(PlanksMode, TheGridCoversThePictureRowByRowFromTheTopLeft) {
   for (int grid : {2, 5, 10}) {
     SCOPED_TRACE(grid);
@@ -99,18 +114,22 @@ TEST(PlanksMode, TheGridCoversThePictureRowByRowFromTheTopLeft) {
     ASSERT_EQ(static_cast<int>(m.planks.size()), grid * grid);
     EXPECT_EQ(level.Present(), AllBut(grid * grid, {}));
     EXPECT_TRUE(m.planksOppened.empty());
-    // Plank 0 is at the top left, numbers run along a row, then down; the cells tile the picture.
-    auto* picture = m.gameObject().GetComponent<engine::BoxCollider2D>();
-    ASSERT_NE(picture, nullptr);
-    const float cell = picture->size.x / grid;
-    const engine::Vector2 topLeft = m.transform().TransformPoint({-picture->size.x / 2, picture->size.y / 2});
-    for (int i = 0; i < grid * grid; ++i) {
-      const engine::Vector2 p = level.PlankAt(i);
-      EXPECT_NEAR(p.x, topLeft.x + cell * (i % grid + 0.5f), 1.0f) << i;
-      EXPECT_NEAR(p.y, topLeft.y - cell * (i / grid + 0.5f), 1.0f) << i;
-    }
+    ExpectGridTilesThePicture(level, grid);
     EXPECT_NE(m.gameObject().layer, 0);  // the picture's own collider never answers a shot
   }
+}
+
+TEST(PlanksMode, OnALongScreenTheGridFollowsThePictureTheLayoutReshapes) {
+  ScenarioRunner::Options tall;
+  tall.height = 2340;
+  PlanksLevel level(std::nullopt, 500, AimMode, tall);
+  const engine::Rect rect = level.manager().gameObject().GetComponent<engine::RectTransform>()->rect();
+  EXPECT_NE(rect.width, rect.height);  // the layout made the picture no longer square
+  ExpectGridTilesThePicture(level, 5);
+  EXPECT_EQ(level.manager().gameObject().GetComponent<engine::BoxCollider2D>()->size, (engine::Vector2{rect.width, rect.height}));
+  level.AimAt(24);
+  ASSERT_TRUE(level.driver().Tap("aimButton"));
+  EXPECT_EQ(level.Present(), AllBut(25, {24}));
 }
 
 TEST(PlanksMode, ATappedPlankGoesWithABurstAndIsChargedOnce) {
