@@ -98,7 +98,7 @@ TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
   EXPECT_EQ(by["Broken 3"].status, "skipped");
   EXPECT_NE(by["Broken 3"].detail.find("earlier level"), std::string::npos) << by["Broken 3"].detail;
 
-  // Multiple choice has no player in the tool; the other kinds play once the game has their mode.
+  // The other kinds play once the game has their mode, and are skipped, with a warning, before.
   for (const char* c : {"Quiz", "Four", "Clues"}) {
     const content::LevelOutcome& l = by[std::string(c) + " 1"];
     EXPECT_NE(l.status, "failed") << c << ": " << l.detail;
@@ -106,7 +106,10 @@ TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
       EXPECT_TRUE(r.report.Has("playtest", "skipped", c)) << c;
     }
   }
-  EXPECT_EQ(by["Quiz 1"].status, "skipped");
+  // Multiple choice: the player bets and taps the right answer among buttons that fly in one by one.
+  if (fs::exists(fs::path(STELLAPIX_SOURCE_ASSETS) / "resources/~PREFABS/ChoseAnAnswerBox.json")) {
+    EXPECT_EQ(by["Quiz 1"].status, "passed") << by["Quiz 1"].detail;
+  }
 
   // The coins are the game's: each player's balance after Animals 1 follows what it bought.
   content::Report loadReport;

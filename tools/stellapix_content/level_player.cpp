@@ -1,7 +1,9 @@
 #include "level_player.h"
 
 #include <algorithm>
+#include <charconv>
 
+#include "data/game_type.h"
 #include "engine/text/unicode.h"
 
 namespace content {
@@ -22,26 +24,54 @@ int HintCost(const Json& d, int hint) {
 // What the game shows, for a message about a wait that did not end.
 std::string StateText(const Json& d) {
   std::string popups;
-  for (const Json& p : d.value("popups", Json::array())) popups += (popups.empty() ? "" : ",") + p.get<std::string>();
-  return "scene " + std::to_string(d.value("scene", -1)) + ", level " + std::to_string(CurrentLevel(d)) +
-         (d.value("isPaused", false) ? ", paused" : "") + (d.value("levelCompleted", false) ? ", completed" : "") +
+  for (const Json& p : List(d, "popups"))
+    if (p.is_string()) popups += (popups.empty() ? "" : ",") + p.get<std::string>();
+  return "scene " + std::to_string(Int(d, "scene", -1)) + ", level " + std::to_string(CurrentLevel(d)) +
+         (Bool(d, "isPaused", false) ? ", paused" : "") + (Bool(d, "levelCompleted", false) ? ", completed" : "") +
          (popups.empty() ? "" : ", popups " + popups);
 }
 
 // The path that names tile `i` of the dump: tiles of one name are told apart by their place among
 // the tray's children, which is the dump's order.
 std::string TilePath(const Json& tiles, size_t i) {
-  const std::string path = tiles[i].value("path", "");
+  const std::string path = Str(tiles[i], "path");
   int same = 0, before = 0;
   for (size_t j = 0; j < tiles.size(); ++j)
-    if (tiles[j].value("path", "") == path) {
+    if (Str(tiles[j], "path") == path) {
       ++same;
       if (j < i) ++before;
     }
   return same > 1 ? path + "[" + std::to_string(before) + "]" : path;
 }
 
+// Multiple choice: the dump's "choice" section lists the bets and the answer buttons.
+bool IsChoice(const Json& d) { return Int(d, "type", -1) == static_cast<int>(GameType::ChoseAnAnswer); }
+
+Json ChoiceList(const Json& d, const char* key) {
+  return List(Section(d, "choice"), key);
+}
+
 }  // namespace
+
+std::string Str(const Json& object, const char* key) {
+  auto it = object.is_object() ? object.find(key) : object.end();
+  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+bool Bool(const Json& object, const char* key, bool otherwise) {
+  auto it = object.is_object() ? object.find(key) : object.end();
+  return it != object.end() && it->is_boolean() ? it->get<bool>() : otherwise;
+}
+
+int Int(const Json& object, const char* key, int otherwise) {
+  auto it = object.is_object() ? object.find(key) : object.end();
+  return it != object.end() && it->is_number_integer() ? it->get<int>() : otherwise;
+}
+
+Json List(const Json& object, const char* key) {
+  auto it = object.is_object() ? object.find(key) : object.end();
+  return it != object.end() && it->is_array() ? *it : Json::array();
+}
 
 const Json& Section(const Json& dump, const char* key) {
   static const Json empty = Json::object();
@@ -49,10 +79,10 @@ const Json& Section(const Json& dump, const char* key) {
   return it != dump.end() && it->is_object() ? *it : empty;
 }
 
-int CurrentLevel(const Json& d) { return Section(d, "infoTosave").value("currentLevel", 0); }
-int Coins(const Json& d) { return d.value("coins", 0); }
-bool WinShown(const Json& d) { return Section(d, "winPopup").value("active", false); }
-bool HintsShown(const Json& d) { return Section(d, "hintPopup").value("active", false); }
+int CurrentLevel(const Json& d) { return Int(Section(d, "infoTosave"), "currentLevel", 0); }
+int Coins(const Json& d) { return Int(d, "coins", 0); }
+bool WinShown(const Json& d) { return Bool(Section(d, "winPopup"), "active", false); }
+bool HintsShown(const Json& d) { return Bool(Section(d, "hintPopup"), "active", false); }
 
 LevelPlayer::LevelPlayer(GameProcess& game, Player player, double patience)
     : game_(game), player_(player), maxPolls_(std::max(1, static_cast<int>(patience * 60 / kPollFrames))) {}
@@ -64,13 +94,17 @@ LevelPlayer::Level LevelPlayer::Play(int n, int count) {
   out.coinsBefore = Coins(d_);
   out.letterPrice = HintCost(d_, 0);
   out.solvePrice = HintCost(d_, 2);
-  if (player_ == kOneLetter && out.letterPrice >= 0 && Coins(d_) >= out.letterPrice && !BuyHint(0, &out.why)) return out;
-  if (player_ == kSolver && out.solvePrice >= 0 && Coins(d_) >= out.solvePrice && !BuyHint(2, &out.why)) return out;
-  if (!WinShown(d_) && !Spell(&out.why)) return out;
+  if (IsChoice(d_)) {
+    if (!Choose(&out.why)) return out;
+  } else {
+    if (player_ == kOneLetter && out.letterPrice >= 0 && Coins(d_) >= out.letterPrice && !BuyHint(0, &out.why)) return out;
+    if (player_ == kSolver && out.solvePrice >= 0 && Coins(d_) >= out.solvePrice && !BuyHint(2, &out.why)) return out;
+    if (!WinShown(d_) && !Spell(&out.why)) return out;
+  }
   if (!Until(WinShown)) {
-    out.why = d_.value("levelCompleted", false)
-                  ? "the level was solved but the win popup did not open"
-                  : "the answer is spelled but the level did not end";
+    out.why = Bool(d_, "levelCompleted", false) ? "the level was solved but the win popup did not open"
+              : IsChoice(d_)                    ? "the right answer is tapped but the level did not end"
+                                                : "the answer is spelled but the level did not end";
     return Dead(out);
   }
   out.coinsAfter = Coins(d_);
@@ -80,7 +114,7 @@ LevelPlayer::Level LevelPlayer::Play(int n, int count) {
     return out;
   }
   if (!Continue(&out.why)) return out;
-  if (n == count && !Until([](const Json& d) { return d.value("scene", -1) == 0; })) {
+  if (n == count && !Until([](const Json& d) { return Int(d, "scene", -1) == 0; })) {
     out.why = "after the category's last level the game did not go back to the menu";
     return Dead(out);
   }
@@ -122,21 +156,71 @@ bool LevelPlayer::Fail(std::string* why, std::string text) {
 
 bool LevelPlayer::ReachLevel(int n, std::string* why) {
   auto playable = [](const Json& d) {
-    return d.value("scene", -1) == 1 && !d.value("isPaused", true) && !d.value("levelCompleted", false) &&
+    return Int(d, "scene", -1) == 1 && !Bool(d, "isPaused", true) && !Bool(d, "levelCompleted", false) &&
            !WinShown(d) && !Section(d, "levelManager").empty();
   };
   // A level can end before the player has touched it (an empty answer counts as solved); then the
   // category stands one further with the popup of a win nobody played.
   auto solvedUntouched = [n](const Json& d) {
-    return d.value("scene", -1) == 1 && WinShown(d) && !Section(d, "winPopup").value("continued", false) &&
+    return Int(d, "scene", -1) == 1 && WinShown(d) && !Bool(Section(d, "winPopup"), "continued", false) &&
            CurrentLevel(d) == n + 1;
   };
   if (!Until([&](const Json& d) { return playable(d) || solvedUntouched(d); }))
     return Fail(why, "the level did not open for play (" + StateText(d_) + ")");
   if (solvedUntouched(d_)) return Fail(why, "the level counted as solved before any letter was placed");
   if (CurrentLevel(d_) != n) return Fail(why, "the game opened level " + std::to_string(CurrentLevel(d_)) + " instead");
-  const Json& tiles = d_.value("tiles", Json::array());
+  if (IsChoice(d_)) {
+    // The bets, or on a reopened level the answers, come a moment after the board.
+    if (!Until([](const Json& d) { return !ChoiceList(d, "betBox").empty() || !ChoiceList(d, "answers").empty(); }))
+      return Fail(why, "the level shows neither bets nor answers");
+    return true;
+  }
+  const Json& tiles = List(d_, "tiles");
   if (!tiles.is_array() || tiles.empty()) return Fail(why, "the level shows no letter tiles");
+  return true;
+}
+
+// Bets the first amount it can afford, then taps the answer button that shows the right answer.
+bool LevelPlayer::Choose(std::string* why) {
+  auto answersShown = [](const Json& d) {
+    for (const Json& a : ChoiceList(d, "answers"))
+      if (Bool(a, "shown", false)) return true;
+    return WinShown(d);
+  };
+  for (int i = 0; i < kMaxTries && !answersShown(d_); ++i) {
+    const Json bets = ChoiceList(d_, "betBox");
+    if (bets.empty()) {
+      if (!Look("frames " + std::to_string(kPollFrames))) return Fail(why, "the bets went away");
+      continue;
+    }
+    int pick = -1;
+    for (size_t k = 0; k < bets.size() && pick < 0; ++k) {
+      const std::string label = bets[k].is_string() ? bets[k].get<std::string>() : "";
+      int amount = -1;
+      auto [end, ec] = std::from_chars(label.data(), label.data() + label.size(), amount);
+      if (ec == std::errc() && end == label.data() + label.size() && Coins(d_) >= amount) pick = static_cast<int>(k);
+    }
+    if (pick < 0) return Fail(why, "no bet is affordable with " + std::to_string(Coins(d_)) + " coins");
+    if (!Look("tap BetBox/bet" + std::to_string(pick + 1) + "\nframes 2\ntap BetBox/betBut\nframes " +
+              std::to_string(kPollFrames)))
+      return Fail(why, "the bet buttons cannot be tapped");
+  }
+  if (!Until(answersShown)) return Fail(why, "the answers did not appear after the bet");
+  if (WinShown(d_)) return true;
+  if (!Until([](const Json& d) { return !Str(Section(d, "choice"), "rightAnswer").empty(); }))
+    return Fail(why, "the answers are shown but the level has no right answer");
+  const std::string right = Str(Section(d_, "choice"), "rightAnswer");
+  auto rightButton = [right](const Json& d) {
+    if (Bool(d, "isPaused", true)) return std::string();  // taps on answers are ignored while the box builds
+    for (const Json& a : ChoiceList(d, "answers"))
+      if (Bool(a, "shown", false) && Bool(a, "interactable", false) && Str(a, "label") == right) return Str(a, "path");
+    return std::string();
+  };
+  // The buttons take taps once they have all flown in.
+  if (!Until([&](const Json& d) { return !rightButton(d).empty(); }))
+    return Fail(why, "no answer button takes a tap for the right answer \"" + right + "\"");
+  if (!Look("tap " + rightButton(d_) + "\nframes " + std::to_string(kPollFrames)))
+    return Fail(why, "the right answer's button cannot be tapped");
   return true;
 }
 
@@ -154,40 +238,40 @@ bool LevelPlayer::BuyHint(int hint, std::string* why) {
   }
   if (Coins(d_) >= before) return Fail(why, "buying hint " + std::to_string(hint) + " took no coins");
   // Hint 2 ends the level; the others hand the board back.
-  if (!Until([](const Json& d) { return WinShown(d) || (!HintsShown(d) && !d.value("isPaused", true)); }))
+  if (!Until([](const Json& d) { return WinShown(d) || (!HintsShown(d) && !Bool(d, "isPaused", true)); }))
     return Fail(why, "the board did not come back after hint " + std::to_string(hint));
   return true;
 }
 
 // Fills every empty field with the answer's letter for it, one tap at a time from the live tiles.
 bool LevelPlayer::Spell(std::string* why, int maxLetters) {
-  const std::u32string answer = engine::DecodeUtf8(Section(d_, "levelManager").value("rightAnswerNoSpaces", ""));
+  const std::u32string answer = engine::DecodeUtf8(Str(Section(d_, "levelManager"), "rightAnswerNoSpaces"));
   int taps = 0;
   for (size_t guard = 0; guard <= 3 * answer.size() + 3; ++guard) {
     if (maxLetters >= 0 && taps >= maxLetters) return true;
-    const Json& fields = d_.value("fields", Json::array());
-    const Json& tiles = d_.value("tiles", Json::array());
+    const Json& fields = List(d_, "fields");
+    const Json& tiles = List(d_, "tiles");
     if (!fields.is_array() || fields.size() != answer.size())
       return Fail(why, "the answer row has " + std::to_string(fields.is_array() ? fields.size() : 0) + " fields for " +
                            std::to_string(answer.size()) + " letters");
     size_t next = 0;
-    while (next < fields.size() && !fields[next].value("empty", false)) ++next;
+    while (next < fields.size() && !Bool(fields[next], "empty", false)) ++next;
     if (next == fields.size()) return true;
     const std::string want = engine::EncodeUtf8(answer[next]);
     size_t tile = tiles.size();
     for (size_t i = 0; i < tiles.size() && tile == tiles.size(); ++i)
-      if (tiles[i].value("live", false) && engine::ToLower(tiles[i].value("letter", "")) == want) tile = i;
+      if (Bool(tiles[i], "live", false) && engine::ToLower(Str(tiles[i], "letter")) == want) tile = i;
     if (tile == tiles.size()) return Fail(why, "the tray has no tile left for \"" + want + "\"");
-    const int filled = static_cast<int>(std::count_if(fields.begin(), fields.end(), [](const Json& f) { return !f.value("empty", false); }));
+    const int filled = static_cast<int>(std::count_if(fields.begin(), fields.end(), [](const Json& f) { return !Bool(f, "empty", false); }));
     ++taps;
     if (!Look("tap " + TilePath(tiles, tile) + "\nframes 2")) return Fail(why, "tapping a tile for \"" + want + "\" failed");
     auto placed = [filled](const Json& d) {
-      const Json& f = d.value("fields", Json::array());
-      return WinShown(d) || d.value("levelCompleted", false) ||
-             std::count_if(f.begin(), f.end(), [](const Json& x) { return !x.value("empty", false); }) > filled;
+      const Json& f = List(d, "fields");
+      return WinShown(d) || Bool(d, "levelCompleted", false) ||
+             std::count_if(f.begin(), f.end(), [](const Json& x) { return !Bool(x, "empty", false); }) > filled;
     };
     if (!Until(placed)) return Fail(why, "the tile for \"" + want + "\" did not land in a field");
-    if (WinShown(d_) || d_.value("levelCompleted", false)) return true;
+    if (WinShown(d_) || Bool(d_, "levelCompleted", false)) return true;
   }
   return Fail(why, "the fields never filled up");
 }
@@ -197,7 +281,7 @@ bool LevelPlayer::Continue(std::string* why) {
   for (int i = 0; i < kMaxTries; ++i) {
     if (!Look("tap continueButton\nframes " + std::to_string(kPollFrames)))
       return Fail(why, "the win popup's continueButton cannot be tapped");
-    if (Section(d_, "winPopup").value("continued", false) || !WinShown(d_) || d_.value("scene", -1) != 1) return true;
+    if (Bool(Section(d_, "winPopup"), "continued", false) || !WinShown(d_) || Int(d_, "scene", -1) != 1) return true;
   }
   return Fail(why, "the win popup's continue button took no tap");
 }

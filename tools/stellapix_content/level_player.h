@@ -1,7 +1,8 @@
 #pragma once
-// A player of letter levels driving the real game through a GameProcess: it reads each dump and taps
-// what a person would (the tiles that spell the answer, the hint popup's buttons, the win popup's
-// continue button), retrying taps on popups that are still flying in. The play-tester plays whole
+// A player driving the real game through a GameProcess: it reads each dump and taps what a person
+// would (the tiles that spell the answer, the hint popup's buttons, on multiple choice the first bet it
+// can afford and the right answer, the win popup's continue button), retrying taps on popups that are
+// still flying in. The play-tester plays whole
 // categories with it; the screenshot tour stops it part way to take pictures.
 #include <functional>
 #include <string>
@@ -14,7 +15,11 @@ namespace content {
 enum Player { kPerfect = 0, kOneLetter = 1, kSolver = 2 };  // buys nothing; one letter a level; the solve
 inline constexpr const char* kPlayerNames[] = {"perfect", "one-letter", "solver"};
 
-// Readers of the game's dump.
+// Readers of the game's dump; a value of another type than asked for reads as missing.
+std::string Str(const engine::Json& object, const char* key);              // "" when missing
+bool Bool(const engine::Json& object, const char* key, bool otherwise);
+int Int(const engine::Json& object, const char* key, int otherwise);
+engine::Json List(const engine::Json& object, const char* key);            // [] when missing
 const engine::Json& Section(const engine::Json& dump, const char* key);  // {} when missing
 int CurrentLevel(const engine::Json& dump);                              // infoTosave.currentLevel
 int Coins(const engine::Json& dump);
@@ -40,6 +45,7 @@ class LevelPlayer {
   bool ReachLevel(int n, std::string* why);              // level n open and taking taps
   bool BuyHint(int hint, std::string* why);              // through the hint popup
   bool Spell(std::string* why, int maxLetters = -1);     // fill empty fields (at most maxLetters of them)
+  bool Choose(std::string* why);                         // multiple choice: bet, tap the right answer
   bool Continue(std::string* why);                       // the win popup's continue button
 
   bool Look(const std::string& commands);                // send, then read the dump; false once ended

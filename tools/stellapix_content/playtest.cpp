@@ -190,7 +190,6 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
     std::string skip;
     if (!driverWorks) skip = "no automation driver";
     else if (!KindHasMode(c->gameType, gameLog)) skip = "the game has no mode for this kind yet";
-    else if (c->gameType == GameType::ChoseAnAnswer) skip = "the play-tester has no multiple-choice player yet";
     if (!skip.empty()) {
       for (LevelOutcome& o : outcomes) o.detail = skip;
       if (count > 0 && driverWorks)
@@ -209,8 +208,11 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
       balance = {row.perfect, row.oneLetter, row.solver};
       firstOfCampaign = false;
     }
+    // On multiple choice only the perfect player plays in the game; the hint buyers' answer-removing
+    // hints are counted from the prices.
+    const int players = c->gameType == GameType::ChoseAnAnswer ? 1 : 3;
     std::array<std::string, 3> setupProblem;
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < players; ++p) {
       const std::string dataDir = work + "/data-" + kPlayerNames[p];
       fs::create_directories(dataDir, ec);
       if (fs::exists(dataDir + "/saves.json") || balance[static_cast<size_t>(p)] != pack.settings.startCoins)
@@ -219,14 +221,14 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
 
     // The three players play the category side by side, each in its own game.
     std::array<std::future<PlayerRun>, 3> futures;
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < players; ++p) {
       const std::string dataDir = work + "/data-" + kPlayerNames[p];
       const std::string logFile = work + "/" + c->name + "-" + kPlayerNames[p] + ".log";
       futures[static_cast<size_t>(p)] = std::async(std::launch::async, PlayCategory, binary, options.dir, dataDir, logFile,
                                                    c->name, count, static_cast<Player>(p), options.patience);
     }
     std::array<PlayerRun, 3> runs;
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < players; ++p) {
       runs[static_cast<size_t>(p)] = futures[static_cast<size_t>(p)].get();
       if (!setupProblem[static_cast<size_t>(p)].empty()) runs[static_cast<size_t>(p)].startProblem = setupProblem[static_cast<size_t>(p)];
     }
@@ -238,7 +240,7 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
       continue;
     }
 
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < players; ++p) {
       const PlayerRun& run = runs[static_cast<size_t>(p)];
       if (!run.levels.empty() && run.levels[0].coinsBefore != balance[static_cast<size_t>(p)] && run.startProblem.empty())
         result.report.Warning("economy", table.file, std::string("the ") + kPlayerNames[p] + " player entered with " +
@@ -248,7 +250,7 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
     for (int n = 1; n <= count; ++n) {
       LevelOutcome& o = outcomes[static_cast<size_t>(n - 1)];
       std::array<std::optional<int>, 3> coins;
-      for (int p = 0; p < 3 && o.status != "failed"; ++p) {
+      for (int p = 0; p < players && o.status != "failed"; ++p) {
         const PlayerRun& run = runs[static_cast<size_t>(p)];
         const std::string who = p == kPerfect ? "" : std::string(" by the ") + kPlayerNames[p] + " player";
         if (!run.startProblem.empty()) {
@@ -264,10 +266,10 @@ PlaytestResult Playtest(const PlaytestOptions& options) {
         }
       }
       if (o.status == "failed") result.report.Error("playtest", table.file, "cannot be finished: " + o.detail, c->name, n);
-      if (o.status == "passed" && coins[1] && coins[2]) gameCoins[{c->name, n}] = coins;
+      if (o.status == "passed") gameCoins[{c->name, n}] = coins;
 
       // The model fills in the levels the game cannot play; say where it disagrees with the game.
-      if (static_cast<size_t>(n) <= runs[kPerfect].levels.size()) {
+      if (c->gameType != GameType::ChoseAnAnswer && static_cast<size_t>(n) <= runs[kPerfect].levels.size()) {
         const LevelPlayer::Level& l = runs[kPerfect].levels[static_cast<size_t>(n - 1)];
         const TaskExample& level = c->Levels[static_cast<size_t>(n - 1)];
         const std::u32string letters = engine::DecodeUtf8(level.rightAnswer);

@@ -73,7 +73,7 @@ class Tour {
     return player_.Look(commands) || Stop("\"" + commands + "\" failed: " + game_.LastLogLine());
   }
   bool Exists(const std::string& name) const {
-    for (const Json& p : player_.state().value("popups", Json::array()))
+    for (const Json& p : List(player_.state(), "popups"))
       if (p.is_string() && p.get<std::string>() == name) return true;
     return false;
   }
@@ -83,8 +83,8 @@ class Tour {
     return true;
   }
   int CategoryLength() {
-    if (!player_.Until([](const Json& d) { return d.value("scene", -1) == 1 && !Section(d, "levelManager").empty(); })) return 0;
-    auto it = lengths_.find(player_.state().value("currentDir", ""));
+    if (!player_.Until([](const Json& d) { return Int(d, "scene", -1) == 1 && !Section(d, "levelManager").empty(); })) return 0;
+    auto it = lengths_.find(Str(player_.state(), "currentDir"));
     return it == lengths_.end() ? 0 : it->second;
   }
 
