@@ -26,6 +26,7 @@
 #include "engine/world/physics_2d.h"
 #include "modes/aim_handler.h"
 #include "modes/planks_manager.h"
+#include "play/level_hooks.h"
 #include "play/level_manager.h"
 #include "play/open_category.h"
 
@@ -318,22 +319,39 @@ TEST(PlanksMode, TheCrosshairCirclesRightTopLeftBottomInsideItsArea) {
   }
 }
 
-TEST(PlanksMode, WithoutCleaningButtonsThePictureIsTheAimButton) {
-  PlanksLevel level(std::nullopt, 500, [](DataManager& d) {
-    d.isMovingAimType = true;
-    d.removeCleaningButtons = true;
-  });
-  PlanksManager& m = level.manager();
-  EXPECT_EQ(level.driver().Find("aimButton")["active"], false);
-  ASSERT_EQ(m.aimButton, m.gameObject().GetComponent<engine::Button>());
-  EXPECT_EQ(m.aimButton->transition, engine::Button::Transition::None);
-  for (auto* plank : m.planks) EXPECT_FALSE(plank->GetComponent<engine::Image>()->raycastTarget);
-  // Taps on planks pass through to the picture: the first aims, the second shoots.
-  level.AimAt(12, "taskImage/Plank[0]");
-  ASSERT_TRUE(level.driver().Tap("taskImage/Plank[0]"));
-  EXPECT_FALSE(m.isAiming);
-  EXPECT_EQ(level.Present(), AllBut(25, {12}));
-  EXPECT_EQ(level.Coins(), 500 - kCost);
+TEST(PlanksMode, TheAimPointerAndWithoutCleaningButtonsThePictureAsTheAimButton) {
+  std::vector<ElementType> pointers;
+  auto attach = play_hooks::attachEducation;
+  auto educate = play_hooks::tryToEducate;
+  static char tutorial;  // stands for the tutorial component; the recorder never looks inside
+  play_hooks::attachEducation = [](engine::GameObject&) { return reinterpret_cast<Education*>(&tutorial); };
+  play_hooks::tryToEducate = [&pointers](Education*, ElementType key, engine::Transform*) { pointers.push_back(key); };
+
+  for (bool onPicture : {false, true}) {
+    SCOPED_TRACE(onPicture);
+    pointers.clear();
+    PlanksLevel level(std::nullopt, 500, [onPicture](DataManager& d) {
+      d.isMovingAimType = true;
+      d.removeCleaningButtons = onPicture;
+      d.enableEducation = true;
+    });
+    const ElementType expected = onPicture ? ElementType::education_aim_image : ElementType::education_aim_button;
+    EXPECT_EQ(std::count(pointers.begin(), pointers.end(), expected), 1);
+    EXPECT_EQ(level.driver().Find("aimButton")["active"].get<bool>(), !onPicture);
+    if (!onPicture) continue;
+    PlanksManager& m = level.manager();
+    ASSERT_EQ(m.aimButton, m.gameObject().GetComponent<engine::Button>());
+    EXPECT_EQ(m.aimButton->transition, engine::Button::Transition::None);
+    for (auto* plank : m.planks) EXPECT_FALSE(plank->GetComponent<engine::Image>()->raycastTarget);
+    // Taps on planks pass through to the picture: the first aims, the second shoots.
+    level.AimAt(12, "taskImage/Plank[0]");
+    ASSERT_TRUE(level.driver().Tap("taskImage/Plank[0]"));
+    EXPECT_FALSE(m.isAiming);
+    EXPECT_EQ(level.Present(), AllBut(25, {12}));
+    EXPECT_EQ(level.Coins(), 500 - kCost);
+  }
+  play_hooks::attachEducation = attach;
+  play_hooks::tryToEducate = educate;
 }
 
 }  // namespace
