@@ -1,5 +1,6 @@
 #include "modes/register_modes_components.h"
 
+#include "modes/chose_an_answer_manager.h"
 #include "modes/erasure_manager.h"
 #include "modes/four_images_manager.h"
 #include "modes/image_text_manager.h"
@@ -10,6 +11,7 @@ void RegisterModesComponents() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterChoseAnAnswerComponents();
   RegisterFourImagesComponents();
   RegisterImageTextComponents();
   RegisterPixelComponents();
