@@ -276,8 +276,12 @@ GameObject* Templates::Instantiate(const std::string& name, GameObject* parent) 
 
 GameObject* Templates::Instantiate(const std::string& name, GameObject* parent, Vector3 position,
                                    float rotation_z) {
-  Engine::ActivationBatch batch;
-  GameObject* object = InstantiateInto(name, parent, 0, "");
+  GameObject* object = nullptr;
+  {
+    Engine::ActivationBatch batch;
+    object = InstantiateInto(name, parent, 0, "");
+  }
+  // Placed once the copy is awake: a UI rect sets itself from its anchors when it wakes.
   if (!object) return nullptr;
   object->transform().SetPosition(position);
   object->transform().SetRotation(rotation_z);

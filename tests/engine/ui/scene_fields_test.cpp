@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "../io/temp_folder.h"
 #include "engine/core/log.h"
 #include "engine/image/material.h"
@@ -172,6 +174,28 @@ TEST_F(SceneFieldsTest, BadValuesAreReportedOnceAndKeepTheirDefaults) {
     EXPECT_TRUE(log.Contains(fragment)) << fragment;
   for (const LogLine& line : log.lines()) EXPECT_NE(line.text.find("menu.json"), std::string::npos) << line.text;
   Frames();  // and the screen still draws
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A UI template copied at a world position stays there once it has woken and been laid out.
+TEST_F(SceneFieldsTest, ATemplateCopiedAtAPositionStaysThere) {
+  std::filesystem::create_directories(assets / "resources/~PREFABS");
+  std::ofstream(assets / "resources/~PREFABS/Puff.json")
+      << R"({"name": "Puff", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [40, 40]}}]})";
+  Templates::ClearCache();
+  GameObject* canvas = MakeCanvas("Canvas");
+  Frames(1);  // the canvas is in place, as in a running scene
+  GameObject* copy = Templates::Instantiate("Puff", canvas, Vector3(123, 456, 0), 0);
+  ASSERT_NE(copy, nullptr);
+  Frames(2);
+  EXPECT_NEAR(copy->transform().position().x, 123, 0.01);
+  EXPECT_NEAR(copy->transform().position().y, 456, 0.01);
+  Templates::ClearCache();
 }
 
 }  // namespace
