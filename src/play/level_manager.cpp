@@ -12,6 +12,7 @@
 #include "hints/hint_popup.h"
 #include "play/common.h"
 #include "play/level_hooks.h"
+#include "play/two_line_answer.h"
 #include "play/ui_manager.h"
 
 namespace {
@@ -20,14 +21,6 @@ constexpr const char* kStartFromMenu = "Start the game from 'StartMenu' scene. O
 
 size_t Chars(const std::string& utf8) { return engine::Length(utf8); }
 
-std::string Join(const std::vector<std::string>& words, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) {
-    if (i) out += '_';
-    out += words[i];
-  }
-  return out;
-}
 
 // 32-bit rounding to the nearest integer with halves going to the even neighbour.
 int32_t RoundHalfEven(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
@@ -37,33 +30,7 @@ int32_t CeilInt(float value) { return static_cast<int32_t>(std::ceil(value)); }
 }  // namespace
 
 std::string LevelManager::CalculateIsSecondLineRequired(const std::string& answer, int maxLine) {
-  std::vector<std::string> words;
-  size_t start = 0;
-  for (size_t pos; (pos = answer.find(' ', start)) != std::string::npos; start = pos + 1)
-    words.push_back(answer.substr(start, pos - start));
-  words.push_back(answer.substr(start));
-  const size_t limit = static_cast<size_t>(std::max(maxLine, 0));
-  if (words.size() < 2 || Chars(answer) <= limit) return "";
-
-  std::string line2, candidate;
-  size_t k = 0;
-  for (size_t i = words.size(); i-- > 0;) {
-    candidate = line2.empty() ? words[i] : words[i] + "_" + line2;
-    if (Chars(candidate) > limit) break;
-    line2 = candidate;
-    ++k;
-  }
-  const size_t n = words.size();
-  std::string line1 = Join(words, n - k);
-  if (Chars(line1) >= Chars(candidate) && Chars(line1) > limit) {
-    line1 = Join(words, n - k - 1);
-    line2 = candidate;
-  }
-  std::string* shorter = Chars(line1) < Chars(line2) ? &line1 : &line2;
-  const size_t target = std::max(Chars(line1), Chars(line2));
-  for (bool front = true; Chars(*shorter) < target; front = !front)
-    *shorter = front ? "_" + *shorter : *shorter + "_";
-  return line1 + line2;
+  return TwoLineAnswer(answer, maxLine);
 }
 
 std::vector<char32_t> LevelManager::CreateListOfLetters(const std::vector<char32_t>& randomLetters) {
