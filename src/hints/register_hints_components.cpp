@@ -18,10 +18,6 @@ namespace {
 using engine::FieldReader;
 using Json = nlohmann::ordered_json;
 
-void TransformRef(FieldReader& f, const char* key, engine::Transform*& out) {
-  f.Object(key, [&out](engine::GameObject* o) { out = o ? &o->transform() : nullptr; });
-}
-
 Json TextOf(engine::GameObject* object) {
   auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
   return text ? Json(text->text) : Json(nullptr);
@@ -93,7 +89,7 @@ void RegisterHintsComponents() {
       p.buttons.clear();
       for (engine::GameObject* o : objects) p.buttons.push_back(o ? o->GetComponent<engine::Button>() : nullptr);
     });
-    TransformRef(f, "IAPbuttons", p.IAPbuttons);
+    f.TransformRef("IAPbuttons", p.IAPbuttons);
     f.ComponentRef("IAPbutton", p.IAPbutton);
   });
   engine::ComponentRegistry::Register<WinPopup>("WinPopup", [](WinPopup& p, FieldReader& f) {
@@ -103,9 +99,9 @@ void RegisterHintsComponents() {
     f.ComponentRef("continueButton", p.continueButton);
     f.ComponentRef("answer", p.answer);
     f.ComponentRef("cost", p.cost);
-    TransformRef(f, "mainTransform", p.mainTransform);
-    TransformRef(f, "wincanvas", p.wincanvas);
-    TransformRef(f, "fireworksCanvas", p.fireworksCanvas);
+    f.TransformRef("mainTransform", p.mainTransform);
+    f.TransformRef("wincanvas", p.wincanvas);
+    f.TransformRef("fireworksCanvas", p.fireworksCanvas);
   });
   engine::ComponentRegistry::Register<SimpleWinPopup>("SimpleWinPopup", [](SimpleWinPopup& p, FieldReader& f) {
     f.ComponentRef("answer", p.answer);

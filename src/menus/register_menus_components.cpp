@@ -21,15 +21,11 @@ namespace {
 
 using engine::FieldReader;
 
-void ReadTransform(FieldReader& f, const char* key, engine::Transform*& out) {
-  f.Object(key, [&out](engine::GameObject* o) { out = o ? &o->transform() : nullptr; });
-}
-
 void ReadDirectoryPopup(DirectoryPopup& d, FieldReader& f) {
   f.Read("buttonTemplate", d.buttonTemplate);
   f.Read("galleryTemplate", d.galleryTemplate);
   f.ComponentRef("back", d.back);
-  ReadTransform(f, "mainTransform", d.mainTransform);
+  f.TransformRef("mainTransform", d.mainTransform);
   f.Sprite("defaultPicture", d.defaultPicture);
   if (d.defaultPicture) f.Read("defaultPicture", d.defaultPictureName);
 }
@@ -46,12 +42,12 @@ void ReadGallery(Gallery& g, FieldReader& f) {
 }
 
 void ReadMainMenuManager(MainMenuManager& m, FieldReader& f) {
-  ReadTransform(f, "mainTransform", m.mainTransform);
-  ReadTransform(f, "directories", m.directories);
-  ReadTransform(f, "aboutTransform", m.aboutTransform);
-  ReadTransform(f, "buttons", m.buttons);
-  ReadTransform(f, "languagePopup", m.languagePopup);
-  ReadTransform(f, "socialpanel", m.socialpanel);
+  f.TransformRef("mainTransform", m.mainTransform);
+  f.TransformRef("directories", m.directories);
+  f.TransformRef("aboutTransform", m.aboutTransform);
+  f.TransformRef("buttons", m.buttons);
+  f.TransformRef("languagePopup", m.languagePopup);
+  f.TransformRef("socialpanel", m.socialpanel);
   f.ComponentRef("play", m.play);
   f.ComponentRef("about", m.about);
   f.ComponentRef("exit", m.exit);

@@ -387,7 +387,7 @@ void RegisterErasureComponents() {
         m.maskMaterial = engine::Material::Create(j["shader"].get<std::string>());
       else f.Warn("field \"maskMaterial\" should be a shader name; the AlphaMask shader is used");
     }
-    f.Object("erasureCanvas", [&m](engine::GameObject* o) { m.erasureCanvas = o ? &o->transform() : nullptr; });
+    f.TransformRef("erasureCanvas", m.erasureCanvas);
     f.Read("penOffest", m.penOffest);
   });
   engine::ComponentRegistry::Register<HuskHandler>("HuskHandler", [](HuskHandler&, engine::FieldReader&) {});

@@ -15,24 +15,20 @@
 
 namespace {
 
-void ReadTransform(engine::FieldReader& f, const char* key, engine::Transform*& out) {
-  f.Object(key, [&out](engine::GameObject* o) { out = o ? &o->transform() : nullptr; });
-}
-
 void ReadUIManager(UIManager& m, engine::FieldReader& f) {
   f.ComponentRef("taskImage", m.taskImage);
   f.ComponentRef("taskLevel", m.taskLevel);
-  ReadTransform(f, "border", m.border);
-  ReadTransform(f, "main", m.main);
-  ReadTransform(f, "lettersBoard", m.lettersBoard);
-  ReadTransform(f, "lettersFields", m.lettersFields);
+  f.TransformRef("border", m.border);
+  f.TransformRef("main", m.main);
+  f.TransformRef("lettersBoard", m.lettersBoard);
+  f.TransformRef("lettersFields", m.lettersFields);
   f.ComponentRef("letterDeleteButton", m.letterDeleteButton);
   f.ComponentRef("letterClearButton", m.letterClearButton);
   f.ComponentRef("menuButton", m.menuButton);
   f.ComponentRef("hintsButton", m.hintsButton);
-  ReadTransform(f, "hintsPopup", m.hintsPopup);
-  ReadTransform(f, "menuPopup", m.menuPopup);
-  ReadTransform(f, "winPopup", m.winPopup);
+  f.TransformRef("hintsPopup", m.hintsPopup);
+  f.TransformRef("menuPopup", m.menuPopup);
+  f.TransformRef("winPopup", m.winPopup);
 }
 
 }  // namespace

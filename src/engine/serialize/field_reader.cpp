@@ -205,6 +205,10 @@ void FieldReader::Object(const char* key, std::function<void(GameObject*)> apply
   context_.Defer(j->get<std::string>(), std::move(apply), owner_);
 }
 
+void FieldReader::TransformRef(const char* key, Transform*& out) {
+  Object(key, [&out](GameObject* o) { out = o ? &o->transform() : nullptr; });
+}
+
 void FieldReader::Objects(const char* key, std::function<void(std::vector<GameObject*>)> apply) {
   const Json* j = Get(key);
   if (!j) return;

@@ -18,6 +18,7 @@ class GameObject;
 class Component;
 struct Sprite;
 class Material;
+class Transform;
 using Json = nlohmann::ordered_json;
 
 class FieldReader {
@@ -49,6 +50,7 @@ class FieldReader {
   // A path ("Canvas/Menu/play", relative to the file's roots) to another object of the same file.
   void Object(const char* key, std::function<void(GameObject*)> apply);
   void Objects(const char* key, std::function<void(std::vector<GameObject*>)> apply);
+  void TransformRef(const char* key, Transform*& out);    // the transform of the object at that path
   template <class C>
   void ComponentRef(const char* key, C*& out) {
     Object(key, [&out](GameObject* o) { out = o ? o->template GetComponent<C>() : nullptr; });
