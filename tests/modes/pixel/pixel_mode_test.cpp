@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "../../support/tutorial_pointers.h"
 #include "app/scenario_runner.h"
 #include "data/data_manager.h"
 #include "data/save_manager.h"
@@ -172,12 +173,8 @@ TEST(PixelMode, TooFewCoinsChangeNothing) {
 }
 
 TEST(PixelMode, WithoutCleaningButtonsThePictureIsTheButtonAndItsPointerIsTheImageOne) {
-  std::vector<ElementType> pointers;
-  auto attach = play_hooks::attachEducation;
-  auto educate = play_hooks::tryToEducate;
-  static char tutorial;  // stands for the tutorial component; the recorder never looks inside
-  play_hooks::attachEducation = [](engine::GameObject&) { return reinterpret_cast<Education*>(&tutorial); };
-  play_hooks::tryToEducate = [&pointers](Education*, ElementType key, engine::Transform*) { pointers.push_back(key); };
+  test_support::TutorialPointers recorder;
+  std::vector<ElementType>& pointers = recorder.shown;
 
   for (bool onPicture : {false, true}) {
     SCOPED_TRACE(onPicture);
@@ -200,8 +197,6 @@ TEST(PixelMode, WithoutCleaningButtonsThePictureIsTheButtonAndItsPointerIsTheIma
       EXPECT_EQ(button->transition, engine::Button::Transition::None);
     }
   }
-  play_hooks::attachEducation = attach;
-  play_hooks::tryToEducate = educate;
 }
 
 TEST(PixelMode, LeavingDuringTheAnimationChargesNothingAndABoughtStageReturns) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/tutorial_pointers.h"
 #include "app/scenario_runner.h"
 #include "data/data_manager.h"
 #include "data/save_manager.h"
@@ -320,12 +321,8 @@ TEST(PlanksMode, TheCrosshairCirclesRightTopLeftBottomInsideItsArea) {
 }
 
 TEST(PlanksMode, TheAimPointerAndWithoutCleaningButtonsThePictureAsTheAimButton) {
-  std::vector<ElementType> pointers;
-  auto attach = play_hooks::attachEducation;
-  auto educate = play_hooks::tryToEducate;
-  static char tutorial;  // stands for the tutorial component; the recorder never looks inside
-  play_hooks::attachEducation = [](engine::GameObject&) { return reinterpret_cast<Education*>(&tutorial); };
-  play_hooks::tryToEducate = [&pointers](Education*, ElementType key, engine::Transform*) { pointers.push_back(key); };
+  test_support::TutorialPointers recorder;
+  std::vector<ElementType>& pointers = recorder.shown;
 
   for (bool onPicture : {false, true}) {
     SCOPED_TRACE(onPicture);
@@ -350,8 +347,6 @@ TEST(PlanksMode, TheAimPointerAndWithoutCleaningButtonsThePictureAsTheAimButton)
     EXPECT_EQ(level.Present(), AllBut(25, {12}));
     EXPECT_EQ(level.Coins(), 500 - kCost);
   }
-  play_hooks::attachEducation = attach;
-  play_hooks::tryToEducate = educate;
 }
 
 }  // namespace
