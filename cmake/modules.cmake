@@ -27,16 +27,20 @@ function(sp_module name)
   target_link_libraries(${name} PUBLIC sp_options ${M_DEPS})
 endfunction()
 
-# sp_test(NAME [DEPS libs...]) — a GoogleTest program of every .cpp in the calling folder, registered
-# with CTest test by test.
+# sp_test(NAME [DEPS libs...] [LABELS ...] [LOCK resource]) — a GoogleTest program of every .cpp in the
+# calling folder, registered with CTest test by test. Tests that share a LOCK never run at the same time.
 include(GoogleTest)
 function(sp_test name)
-  cmake_parse_arguments(M "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(M "" "LOCK" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE sp_options ${M_DEPS} GTest::gtest GTest::gtest_main)
+  set(props LABELS "${M_LABELS}")
+  if(M_LOCK)
+    list(APPEND props RESOURCE_LOCK ${M_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       PROPERTIES LABELS "${M_LABELS}")
+                       PROPERTIES ${props})
 endfunction()
 
 # Adds every subfolder of the calling folder that has its own CMakeLists.txt.

@@ -139,24 +139,23 @@ TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
   options.audio = false;
   options.frames = 40;
   options.screenshot = shot.string();
-  int clicks_at_10 = -1, enters_at_4 = -1, exits_at_4 = -1;
+  int clicks_at_16 = -1, enters_at_7 = -1, exits_at_10 = -1;
   options.onFrame = [&](int frame) {
-    // A free mouse hovers: onto the button and off it again, no click.
-    if (frame == 2) engine::QueueWindowMouseMove(WindowX(740), WindowY(460));
-    if (frame == 3) engine::QueueWindowMouseMove(WindowX(100), WindowY(1500));
-    if (frame == 4) {
-      enters_at_4 = HoverRecorder::enters;
-      exits_at_4 = HoverRecorder::exits;
-    }
-    if (frame == 5) engine::QueueWindowClick(WindowX(740), WindowY(460));   // on the button
-    if (frame == 6) engine::QueueWindowClick(WindowX(740), WindowY(700));   // below it
-    if (frame == 7) engine::QueueWindowClick(10, WindowY(460));             // on the left bar
-    if (frame == 10) clicks_at_10 = clicks;
+    // A free mouse hovers: onto the button and off it again, no click. The first frames are left to
+    // the window's own mapping and focus events.
+    if (frame == 5) engine::QueueWindowMouseMove(WindowX(740), WindowY(460));
+    if (frame == 7) enters_at_7 = HoverRecorder::enters;
+    if (frame == 8) engine::QueueWindowMouseMove(WindowX(100), WindowY(1500));
+    if (frame == 10) exits_at_10 = HoverRecorder::exits;
+    if (frame == 11) engine::QueueWindowClick(WindowX(740), WindowY(460));   // on the button
+    if (frame == 12) engine::QueueWindowClick(WindowX(740), WindowY(700));   // below it
+    if (frame == 13) engine::QueueWindowClick(10, WindowY(460));             // on the left bar
+    if (frame == 16) clicks_at_16 = clicks;
   };
   ASSERT_EQ(engine::RunWindowed(options), 0);
-  EXPECT_EQ(enters_at_4, 1);
-  EXPECT_EQ(exits_at_4, 1);
-  EXPECT_EQ(clicks_at_10, 1);
+  EXPECT_EQ(enters_at_7, 1);
+  EXPECT_EQ(exits_at_10, 1);
+  EXPECT_EQ(clicks_at_16, 1);
 
   auto picture = ReadPng(shot);
   fs::remove(shot);

@@ -338,6 +338,9 @@ void QueueWindowClick(int x, int y) {
 void QueueWindowMouseMove(int x, int y) {
   SDL_Window* window = SDL_GetMouseFocus();
   if (!window) window = SDL_GetKeyboardFocus();
+  // The system's pointer goes there too, so the motion it reports later agrees with this one instead
+  // of moving the hover back to wherever the pointer really was.
+  if (window) SDL_WarpMouseInWindow(window, x, y);
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   e.motion.windowID = window ? SDL_GetWindowID(window) : 0;
