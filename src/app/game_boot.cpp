@@ -28,6 +28,7 @@
 #include "play/level_manager.h"
 #include "play/open_category.h"
 #include "play/ui_manager.h"
+#include "tutorial/education.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,7 @@ void ResetGameState() {
   engine::Time::SetTimeScale(1);
   LevelManager::ResetStatics();
   HintPopup::ResetStatics();
+  Education::ResetStatics();
   ResolutionSolver::ResetStatics();
   UIManager::levelCompleted = false;
   DirectoryPopup::currentState = "main";

@@ -1,0 +1,168 @@
+#include "tutorial/education.h"
+
+#include <algorithm>
+
+#include "data/localized_text.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/io/stored_settings.h"
+#include "engine/serialize/scene_file.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "play/level_manager.h"
+#include "play/ui_manager.h"
+
+namespace {
+
+WorldBox BoxOf(engine::GameObject& object) {
+  const engine::Vector2 p = object.transform().position().xy();
+  WorldBox box{p.x, p.y, p.x, p.y};
+  if (auto* rect = object.GetComponent<engine::RectTransform>()) {
+    const auto corners = rect->GetWorldCorners();
+    box = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const engine::Vector2& c : corners) {
+      box.minX = std::min(box.minX, c.x);
+      box.maxX = std::max(box.maxX, c.x);
+      box.minY = std::min(box.minY, c.y);
+      box.maxY = std::max(box.maxY, c.y);
+    }
+  }
+  return box;
+}
+
+engine::Vector2 HalfSize(engine::GameObject& object) {
+  const WorldBox box = BoxOf(object);
+  return {box.halfWidth(), box.halfHeight()};
+}
+
+void OverrideSorting(engine::GameObject& object, int order) {
+  auto* canvas = object.GetComponent<engine::Canvas>();
+  if (!canvas) canvas = object.AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = order;
+}
+
+}  // namespace
+
+float Education::WorldUnit() {
+  const float view = static_cast<float>(engine::Screen::height());
+  return view > 0 ? view / 10.0f : 1.0f;
+}
+
+void Education::Awake() {
+  using D = Direction;
+  using T = TextShift;
+  educationParams = {
+      {ElementType::education_hints, {0.7f, 2.0f, D::up, T::right}},
+      {ElementType::education_clear, {0.7f, 1.0f, D::down, T::center}},
+      {ElementType::education_erasure, {0.7f, 1.0f, D::down, T::center}},
+      {ElementType::education_pixelate_button, {0.7f, 1.7f, D::down, T::right}},
+      {ElementType::education_pixelate_image, {1.0f, 1.7f, D::down, T::center}},
+      {ElementType::education_aim_button, {0.7f, 1.7f, D::down, T::right}},
+      {ElementType::education_aim_image, {1.0f, 1.7f, D::down, T::center}},
+      {ElementType::education_description, {0.5f, 1.0f, D::down, T::left, 7}},
+      {ElementType::education_bet, {0.6f, 0.5f, D::down, T::center}},
+  };
+  for (const std::string& name : {arrow, textField})
+    if (!engine::Templates::Exists(name)) engine::Log::Error("Template not found: " + name);
+}
+
+void Education::Try(ElementType type, engine::Transform* target) {
+  auto params = educationParams.find(type);
+  if (params == educationParams.end()) {
+    engine::Log::Warning("Education: " + StoredKey(type) + " is not a tutorial topic");
+    return;
+  }
+  if (!target || engine::StoredSettings::GetInt(StoredKey(type), 0) != 0 || showing || timerSet || timer != 0)
+    return;
+  holds_showing_ = true;
+  showing = true;
+  StartCoroutine(SpawnEducation(type, engine::Ref<engine::GameObject>(&target->gameObject()), params->second));
+}
+
+engine::Routine Education::SpawnEducation(ElementType type, engine::Ref<engine::GameObject> target,
+                                          EducationParameters parameters) {
+  co_await engine::WaitForSeconds{parameters.delay};
+  if (!main && UIManager::current) main = UIManager::current->main;
+  engine::GameObject* parent = main ? &main->gameObject() : nullptr;
+  // A control gone during the delay (the bet box after a quick bet) leaves the topic for next time.
+  if (!target || target->destroyed() || !target->activeInHierarchy() || !parent) {
+    showing = holds_showing_ = false;
+    co_return;
+  }
+  engine::GameObject* arrowObject = engine::Templates::Instantiate(arrow, parent);
+  engine::GameObject* textObject = engine::Templates::Instantiate(textField, parent);
+  if (!arrowObject || !textObject) {  // each already logged which template is missing
+    if (arrowObject) engine::GameObject::Destroy(arrowObject);
+    if (textObject) engine::GameObject::Destroy(textObject);
+    showing = holds_showing_ = false;
+    co_return;
+  }
+  // The explanation's label is filled from the table when it starts, after this.
+  if (auto* label = textObject->GetComponentInChildren<LocalizedText>(true)) label->key = type;
+  else engine::Log::Warning("Education: template " + textField + " has no localized text");
+
+  const PointerPlacement place =
+      PlacePointer(parameters, target->transform().position().xy(), BoxOf(*target), HalfSize(*arrowObject),
+                   HalfSize(*textObject),
+                   {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
+                   WorldUnit());
+  // The arrow graphic points up; a half turn makes it point down from above the target.
+  arrowObject->transform().SetPosition({place.arrow.x, place.arrow.y, 0});
+  arrowObject->transform().SetRotation(place.direction == Direction::down ? 180.0f : 0.0f);
+  textObject->transform().SetPosition({place.text.x, place.text.y, 0});
+  textObject->transform().SetRotation(0);
+
+  auto* popup = arrowObject->GetComponent<EducationPopup>();
+  if (!popup) popup = arrowObject->AddComponent<EducationPopup>();
+  popup->textField = textObject;
+  popup->topic = type;
+  if (parameters.overrideSorting != 0) {
+    OverrideSorting(*arrowObject, parameters.overrideSorting);
+    OverrideSorting(*textObject, parameters.overrideSorting);
+  }
+  engine::StoredSettings::SetInt(StoredKey(type), 1);
+  engine::Log::Info("Education: showing " + StoredKey(type));
+}
+
+void Education::StartTimer() {
+  showing = false;
+  timerSet = true;
+}
+
+void Education::Update() {
+  if (timerSet && timer < timeToWait) {
+    timer += engine::Time::deltaTime();
+  } else {
+    timer = 0;
+    timerSet = false;
+  }
+}
+
+void Education::OnDestroy() {
+  // The pointer belongs to this scene and goes with it; a `showing` left set would block every later
+  // pointer of this run, since no arrow is left to dismiss.
+  if (holds_showing_ && showing) showing = false;
+  if (LevelManager::educ == this) LevelManager::educ = nullptr;
+}
+
+void Education::ResetStatics() {
+  showing = false;
+  timerSet = false;
+}
+
+void EducationPopup::Update() {
+  if (timerSet) {
+    timer += engine::Time::deltaTime();
+    if (timer >= timeToWait) timerSet = false;
+    return;
+  }
+  if (!engine::Input::anyKey()) return;
+  if (auto* text = textField.get()) engine::GameObject::Destroy(text);
+  engine::GameObject::Destroy(&gameObject());
+  Education::StartTimer();
+}

@@ -1,0 +1,67 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/automation/state_dump.h"
+#include "engine/core/game_object.h"
+#include "engine/io/stored_settings.h"
+#include "engine/serialize/component_registry.h"
+#include "engine/serialize/field_reader.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/text.h"
+#include "play/level_hooks.h"
+#include "play/level_manager.h"
+#include "tutorial/education.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+constexpr ElementType kTopics[] = {
+    ElementType::education_hints,           ElementType::education_clear,      ElementType::education_erasure,
+    ElementType::education_pixelate_button, ElementType::education_pixelate_image,
+    ElementType::education_aim_button,      ElementType::education_aim_image,
+    ElementType::education_description,     ElementType::education_bet,
+};
+
+Json ScreenBox(const engine::GameObject& object) {
+  const engine::Rect r = engine::RectTransformUtility::ScreenBounds(object);
+  return {r.x, r.y, r.width, r.height};
+}
+
+// The pointers on screen with where they are in screen pixels (x, y, width, height, top-left origin),
+// the topics marked as shown, and the flags that gate the next request.
+Json TutorialState() {
+  Json shown = Json::array();
+  for (ElementType topic : kTopics)
+    if (engine::StoredSettings::GetInt(Education::StoredKey(topic), 0) != 0) shown.push_back(Education::StoredKey(topic));
+  Json pointers = Json::array();
+  for (EducationPopup* popup : engine::GameObject::FindObjectsOfType<EducationPopup>()) {
+    engine::GameObject& arrow = popup->gameObject();
+    engine::GameObject* text = popup->textField.get();
+    auto* label = text ? text->GetComponentInChildren<engine::Text>(true) : nullptr;
+    pointers.push_back({{"topic", Education::StoredKey(popup->topic)},
+                        {"text", label ? Json(label->text) : Json(nullptr)},
+                        {"arrow", ScreenBox(arrow)},
+                        {"pointsDown", arrow.transform().rotation() > 90 && arrow.transform().rotation() < 270},
+                        {"textBox", text ? ScreenBox(*text) : Json(nullptr)},
+                        {"dismissable", !popup->timerSet}});
+  }
+  auto* educ = LevelManager::educ;
+  return {{"enabled", educ != nullptr},
+          {"showing", Education::showing},
+          {"timerSet", Education::timerSet},
+          {"timer", educ ? Json(educ->timer) : Json(nullptr)},
+          {"shown", shown},
+          {"pointers", pointers}};
+}
+
+}  // namespace
+
+void RegisterTutorialComponents() {
+  engine::ComponentRegistry::Register<EducationPopup>("EducationPopup", [](EducationPopup& p, engine::FieldReader& f) {
+    f.Read("timeToWait", p.timeToWait);
+  });
+  play_hooks::attachEducation = [](engine::GameObject& owner) { return owner.AddComponent<Education>(); };
+  play_hooks::tryToEducate = [](Education* educ, ElementType type, engine::Transform* target) {
+    if (educ) educ->Try(type, target);
+  };
+  engine::StateDump::Register("tutorial", TutorialState);
+}
