@@ -8,7 +8,6 @@
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "play/level_hooks.h"
-#include "play/level_manager.h"
 #include "tutorial/education.h"
 
 namespace {
@@ -35,6 +34,7 @@ Json TutorialState() {
   Json pointers = Json::array();
   for (EducationPopup* popup : engine::GameObject::FindObjectsOfType<EducationPopup>()) {
     engine::GameObject& arrow = popup->gameObject();
+    if (arrow.destroyed()) continue;
     engine::GameObject* text = popup->textField.get();
     auto* label = text ? text->GetComponentInChildren<engine::Text>(true) : nullptr;
     pointers.push_back({{"topic", Education::StoredKey(popup->topic)},
@@ -44,7 +44,8 @@ Json TutorialState() {
                         {"textBox", text ? ScreenBox(*text) : Json(nullptr)},
                         {"dismissable", !popup->timerSet}});
   }
-  auto* educ = LevelManager::educ;
+  // Found in the scene rather than through LevelManager::educ, which tests may point at a stand-in.
+  auto* educ = engine::GameObject::FindObjectOfType<Education>();
   return {{"enabled", educ != nullptr},
           {"showing", Education::showing},
           {"timerSet", Education::timerSet},

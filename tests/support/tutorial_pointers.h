@@ -3,6 +3,7 @@
 // real hooks back when the test ends, even when an assertion returns early.
 #include <vector>
 
+#include "app/game_registry.h"
 #include "data/element_type.h"
 #include "play/level_hooks.h"
 
@@ -10,7 +11,9 @@ namespace test_support {
 
 class TutorialPointers {
  public:
-  TutorialPointers() : attach_(play_hooks::attachEducation), educate_(play_hooks::tryToEducate) {
+  // The game's registration runs first, so the real hooks it installs are the ones put back and a
+  // later boot does not replace the recorder.
+  TutorialPointers() : attach_(Registered(play_hooks::attachEducation)), educate_(play_hooks::tryToEducate) {
     static char tutorial;  // stands for the tutorial component; the recorder never looks inside
     play_hooks::attachEducation = [](engine::GameObject&) { return reinterpret_cast<Education*>(&tutorial); };
     play_hooks::tryToEducate = [this](Education*, ElementType key, engine::Transform*) { shown.push_back(key); };
@@ -25,6 +28,11 @@ class TutorialPointers {
   std::vector<ElementType> shown;  // in the order the level asked for them
 
  private:
+  template <class Hook>
+  static const Hook& Registered(const Hook& hook) {
+    RegisterGameComponents();
+    return hook;
+  }
   decltype(play_hooks::attachEducation) attach_;
   decltype(play_hooks::tryToEducate) educate_;
 };
