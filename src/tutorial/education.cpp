@@ -1,6 +1,7 @@
 #include "tutorial/education.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "data/localized_text.h"
 #include "engine/core/game_object.h"
@@ -11,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/io/stored_settings.h"
 #include "engine/serialize/scene_file.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "play/level_manager.h"
@@ -37,6 +39,25 @@ WorldBox BoxOf(engine::GameObject& object) {
 engine::Vector2 HalfSize(engine::GameObject& object) {
   const WorldBox box = BoxOf(object);
   return {box.halfWidth(), box.halfHeight()};
+}
+
+bool Related(engine::GameObject* a, engine::GameObject* b) {
+  for (engine::GameObject* o = a; o; o = o->parent())
+    if (o == b) return true;
+  for (engine::GameObject* o = b; o; o = o->parent())
+    if (o == a) return true;
+  return false;
+}
+
+// The controls on screen other than the target: what the explanation should rather not cover.
+std::vector<WorldBox> OtherControls(engine::GameObject& target) {
+  std::vector<WorldBox> out;
+  for (engine::Button* button : engine::GameObject::FindObjectsOfType<engine::Button>()) {
+    engine::GameObject& o = button->gameObject();
+    if (o.destroyed() || Related(&o, &target)) continue;
+    out.push_back(BoxOf(o));
+  }
+  return out;
 }
 
 void OverrideSorting(engine::GameObject& object, int order) {
@@ -106,14 +127,18 @@ engine::Routine Education::SpawnEducation(ElementType type, engine::Ref<engine::
   if (auto* label = textObject->GetComponentInChildren<LocalizedText>(true)) label->key = type;
   else engine::Log::Warning("Education: template " + textField + " has no localized text");
 
+  const engine::Vector2 textHalf = HalfSize(*textObject);
   const PointerPlacement place =
       PlacePointer(parameters, target->transform().position().xy(), BoxOf(*target), HalfSize(*arrowObject),
-                   HalfSize(*textObject),
+                   textHalf,
                    {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
-                   WorldUnit());
+                   WorldUnit(), OtherControls(*target));
   // The arrow graphic points up; a half turn makes it point down from above the target.
   arrowObject->transform().SetPosition({place.arrow.x, place.arrow.y, 0});
-  arrowObject->transform().SetRotation(place.direction == Direction::down ? 180.0f : 0.0f);
+  arrowObject->transform().SetRotation(place.arrowRotation);
+  auto* textRect = textObject->GetComponent<engine::RectTransform>();
+  if (textRect && textHalf.x > 0 && place.textWidth < 2 * textHalf.x - 0.5f)
+    textRect->SetSizeWithCurrentAnchors(0, textRect->width() * place.textWidth / (2 * textHalf.x));
   textObject->transform().SetPosition({place.text.x, place.text.y, 0});
   textObject->transform().SetRotation(0);
 

@@ -1,5 +1,7 @@
 #pragma once
 // Where a tutorial pointer goes relative to the control it points at.
+#include <vector>
+
 #include "engine/core/math.h"
 
 enum class Direction { up = 0, down = 1 };  // up: arrow below the target pointing up; down: above, pointing down
@@ -17,24 +19,26 @@ struct EducationParameters {
       : shift(s), delay(d), direction(dir), textShift(t), overrideSorting(sorting) {}
 };
 
-// Where the arrow and the explanation end up, in UI world space (screen pixels, y up).
-struct PointerPlacement {
-  engine::Vector2 arrow;
-  engine::Vector2 text;
-  Direction direction = Direction::up;     // may differ from the asked one when that side has no room
-};
-
-// Rect in world space: lower-left corner plus size.
+// Rect in world space (screen pixels, y up).
 struct WorldBox {
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   float halfWidth() const { return (maxX - minX) / 2; }
   float halfHeight() const { return (maxY - minY) / 2; }
 };
 
-// Places the arrow beside `target` (never over it) and the explanation beyond the arrow, on the asked
-// side when the pair fits on the screen there, else on the other side; the explanation is kept inside
-// the screen sideways (and upright, when neither side has room). `unit` is one world unit in pixels;
-// `anchor` is the target's position, which the asked distances are measured from.
+// Where the arrow and the explanation end up, in UI world space.
+struct PointerPlacement {
+  engine::Vector2 arrow;
+  float arrowRotation = 0;                 // degrees; the arrow graphic points up at 0
+  engine::Vector2 text;
+  float textWidth = 0;                     // world width of the explanation (narrowed beside a control)
+};
+
+// Places the arrow next to `target` and the explanation beyond the arrow. The asked side comes first;
+// the other side, and the room left and right of the target (with a narrower explanation), are tried
+// when the asked one leaves the screen or covers more of the other controls (`obstacles`). The arrow
+// and the explanation never cover the target while any of these fits. `unit` is one world unit in
+// pixels; `anchor` is the target's position, which the asked distances are measured from.
 PointerPlacement PlacePointer(const EducationParameters& params, engine::Vector2 anchor, const WorldBox& target,
                               engine::Vector2 arrowHalf, engine::Vector2 textHalf, engine::Vector2 screen,
-                              float unit);
+                              float unit, const std::vector<WorldBox>& obstacles = {});

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/state_dump.h"
@@ -25,7 +27,8 @@ Json ScreenBox(const engine::GameObject& object) {
   return {r.x, r.y, r.width, r.height};
 }
 
-// The pointers on screen with where they are in screen pixels (x, y, width, height, top-left origin),
+// The pointers on screen with where they are in screen pixels (x, y, width, height, top-left origin)
+// and the arrow's turn (degrees counter-clockwise from pointing up),
 // the topics marked as shown, and the flags that gate the next request.
 Json TutorialState() {
   Json shown = Json::array();
@@ -40,7 +43,7 @@ Json TutorialState() {
     pointers.push_back({{"topic", Education::StoredKey(popup->topic)},
                         {"text", label ? Json(label->text) : Json(nullptr)},
                         {"arrow", ScreenBox(arrow)},
-                        {"pointsDown", arrow.transform().rotation() > 90 && arrow.transform().rotation() < 270},
+                        {"rotation", std::fmod(std::fmod(arrow.transform().rotation(), 360.0f) + 360.0f, 360.0f)},
                         {"textBox", text ? ScreenBox(*text) : Json(nullptr)},
                         {"dismissable", !popup->timerSet}});
   }

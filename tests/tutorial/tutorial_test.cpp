@@ -5,6 +5,7 @@
 // game with the tutorial switched off.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/scenario_runner.h"
 #include "data/data_manager.h"
 #include "engine/core/game_object.h"
+#include "hints/description_button.h"
 #include "engine/input/input.h"
 #include "engine/io/stored_settings.h"
 #include "engine/ui/button.h"
@@ -130,6 +132,19 @@ bool OnScreen(const Json& box, float width = 1080, float height = 1920) {
   return x >= 0 && y >= 0 && x + w <= width && y + h <= height;
 }
 
+// The arrow's tip looks at the target: the target's centre lies within 30 degrees of where it points.
+bool PointsAt(const Json& pointer, const Json& target) {
+  const float degrees = pointer["rotation"];
+  const float rad = degrees * 3.14159265f / 180.0f;
+  const float dx = -std::sin(rad), dy = -std::cos(rad);  // screen y grows downwards
+  const float ax = pointer["arrow"][0].get<float>() + pointer["arrow"][2].get<float>() / 2;
+  const float ay = pointer["arrow"][1].get<float>() + pointer["arrow"][3].get<float>() / 2;
+  const float tx = target[0].get<float>() + target[2].get<float>() / 2 - ax;
+  const float ty = target[1].get<float>() + target[3].get<float>() / 2 - ay;
+  const float length = std::hypot(tx, ty);
+  return length > 0 && (tx * dx + ty * dy) / length > std::cos(30 * 3.14159265f / 180.0f);
+}
+
 Json BoxOf(const std::string& path) {
   engine::GameObject* o = engine::GameObject::FindGlobal(path);
   EXPECT_NE(o, nullptr) << path;
@@ -177,9 +192,7 @@ TEST(TutorialPointers, EachLevelKindShowsItsPointerOnItsFirstLevelOncePerInstall
       EXPECT_FALSE(Overlap(p["arrow"], p["textBox"])) << p.dump();
       EXPECT_TRUE(OnScreen(p["arrow"])) << p.dump();
       EXPECT_TRUE(OnScreen(p["textBox"])) << p.dump();
-      // The arrow points at the target: from above it points down, from below up.
-      const float arrowY = p["arrow"][1], targetY = target[1];
-      EXPECT_EQ(p["pointsDown"].get<bool>(), arrowY < targetY) << p.dump();
+      EXPECT_TRUE(PointsAt(p, target)) << p.dump() << " target " << target.dump();
     }
     {
       Game again(install, [&kind](DataManager& d) { d.isMovingAimType = kind.aiming; });
@@ -211,6 +224,7 @@ TEST(TutorialPointers, AWrongFullAnswerPointsAtTheHintsAfterTwoSecondsAndOnlyOnc
     EXPECT_FALSE(Overlap(pointers[0]["arrow"], button));
     EXPECT_FALSE(Overlap(pointers[0]["textBox"], button));
     EXPECT_TRUE(OnScreen(pointers[0]["textBox"])) << pointers[0].dump();
+    EXPECT_TRUE(PointsAt(pointers[0], button)) << pointers[0].dump();
 
     // The row stays full and wrong: the check asks again every frame, and nothing new appears.
     game.driver().Wait(2.5);
@@ -309,7 +323,18 @@ TEST(TutorialPointers, TheDescriptionPointerIsDrawnAboveTheWinPopup) {
   ASSERT_EQ(pointers.size(), 1u);
   EXPECT_EQ(pointers[0]["topic"], "education_description");
   EXPECT_EQ(pointers[0]["text"], "Tap here to learn more about this picture.");
-  EXPECT_TRUE(OnScreen(pointers[0]["textBox"])) << pointers[0].dump();
+  const Json& p = pointers[0];
+  EXPECT_TRUE(OnScreen(p["textBox"])) << p.dump();
+  ASSERT_NE(engine::GameObject::FindObjectOfType<DescriptionButton>(), nullptr);
+  const Json target = BoxOf(engine::GameObject::FindObjectOfType<DescriptionButton>()->gameObject().Path());
+  EXPECT_TRUE(PointsAt(p, target)) << p.dump() << " target " << target.dump();
+  EXPECT_FALSE(Overlap(p["arrow"], target)) << p.dump();
+  EXPECT_FALSE(Overlap(p["textBox"], target)) << p.dump();
+  // The popup's continue button sits right above the description button: the pointer goes beside it
+  // rather than over the button that the dismissing tap would press.
+  const Json next = BoxOf("Canvas/WinPopup/Buttons/continueButton");
+  EXPECT_FALSE(Overlap(p["arrow"], next)) << p.dump() << " continue " << next.dump();
+  EXPECT_FALSE(Overlap(p["textBox"], next)) << p.dump() << " continue " << next.dump();
   for (const char* name : {"EducationArrow", "EducationTextField"}) {
     engine::GameObject* o = engine::GameObject::FindGlobal(name);
     ASSERT_NE(o, nullptr) << name;
