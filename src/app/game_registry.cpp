@@ -10,6 +10,7 @@
 #include "menus/music_manager.h"
 #include "menus/register_menus_components.h"
 #include "modes/register_modes_components.h"
+#include "notify/register_notify_components.h"
 #include "play/register_play_components.h"
 
 // Each module adds its own one line here.
@@ -28,4 +29,5 @@ void RegisterGameComponents() {
   RegisterPlayComponents();
   RegisterHintsComponents();
   RegisterModesComponents();
+  RegisterNotifyComponents();
 }
