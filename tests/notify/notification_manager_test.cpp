@@ -76,10 +76,10 @@ TEST_F(NotificationManagerTest, LeavingSchedulesOneADayAheadAndComingBackWithdra
 
 TEST_F(NotificationManagerTest, EachFocusLossSchedulesOneAndPausingSchedulesNone) {
   ScenarioRunner game;
+  App(game, "focus-lost");
   App(game, "pause");
   App(game, "resume");
-  EXPECT_EQ(Notifications(game)["scheduled"].size(), 0u);
-  App(game, "focus-lost");
+  EXPECT_EQ(Notifications(game)["scheduled"].size(), 1u);
   SetClock(DateTime(2026, 12, 22, 10, 30, 0));
   App(game, "focus-lost");
   Json scheduled = Notifications(game)["scheduled"];

@@ -194,7 +194,7 @@ void LocalNotificationService::Write() const {
               {"scheduled", scheduled},
               {"shown", shown}};
   const std::string path = engine::Paths::Combine(folder_, "notifications.json");
-  if (!engine::EnsureDirectory(folder_) || !engine::WriteFileAtomic(path, doc.dump(1) + "\n"))
+  if (!engine::WriteFileAtomic(path, doc.dump(1) + "\n"))
     engine::Log::Warning("Notifications: could not write " + path + "; they are kept for this run only");
 }
 
@@ -261,8 +261,9 @@ void LocalNotificationService::Deliver(const ScheduledNotification& entry, bool 
                     (missed ? " (due " + entry.notification.fireTime.ToString() + " while the game was closed)" : ""));
 }
 
+// Pump keeps to the folder it read: following a changed data folder here would touch (and create) it
+// every frame. The calls the game makes pick up a new folder.
 void LocalNotificationService::Pump() {
-  EnsureLoaded();
   const engine::DateTime now = engine::DateTime::Now();
   bool delivered = false;
   while (!scheduled_.empty() && scheduled_.front().notification.fireTime <= now) {

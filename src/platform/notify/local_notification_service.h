@@ -11,6 +11,7 @@
 //   from the shade but lets their toast play out.
 // - Without permission (SetPermissionGranted(false), kept in the file as "permission": "denied")
 //   nothing is shown; each suppressed notification logs one line.
+// The game's calls follow a change of the data folder (tests switch it) by reading the state there.
 #include <deque>
 #include <optional>
 #include <string>
@@ -43,7 +44,7 @@ class LocalNotificationService : public NotificationService {
   bool permissionGranted() const override;
   void SetPermissionGranted(bool granted);  // what the player would switch in the system settings
 
-  void Pump();                              // delivers what is due, moves the toast on
+  void Pump();                              // delivers what is due, moves the toast on (frame hook)
   static std::string FilePath();            // <persistent data>/notifications.json
 
   struct Toast {
