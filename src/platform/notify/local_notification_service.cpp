@@ -152,19 +152,17 @@ void LocalNotificationService::Load() {
     if (c) UpsertChannel(channels_, *c);
     return c.has_value();
   });
-  auto take_into = [&](std::vector<ScheduledNotification>& list) {
-    return [&](const Json& j) {
-      auto e = EntryFrom(j);
-      if (!e) return false;
-      EraseId(scheduled_, e->id);
-      EraseId(shown_, e->id);
-      list.push_back(*e);
-      next_id_ = std::max(next_id_, e->id + 1);
-      return true;
-    };
+  auto take = [&](std::vector<ScheduledNotification>& list, const Json& j) {
+    auto e = EntryFrom(j);
+    if (!e) return false;
+    EraseId(scheduled_, e->id);
+    EraseId(shown_, e->id);
+    list.push_back(*e);
+    next_id_ = std::max(next_id_, e->id + 1);
+    return true;
   };
-  each("scheduled", take_into(scheduled_));
-  each("shown", take_into(shown_));
+  each("scheduled", [&](const Json& j) { return take(scheduled_, j); });
+  each("shown", [&](const Json& j) { return take(shown_, j); });
   SortByFireTime(scheduled_);
   if (dropped > 0)
     engine::Log::Warning("Notifications: " + std::to_string(dropped) + " unreadable entr" +
