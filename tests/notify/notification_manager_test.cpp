@@ -141,7 +141,8 @@ TEST_F(NotificationManagerTest, ANotificationThatFellDueWhileClosedShowsAtTheNex
   ASSERT_TRUE(n["toast"].is_object());
   EXPECT_EQ(n["toast"]["title"], "Your next picture is waiting");
   EXPECT_EQ(n["toast"]["alpha"], 1.0);
-  for (const auto& popup : game.Dump()["popups"]) EXPECT_NE(popup, "NotificationShade");
+  const Json dump = game.Dump();
+  for (const auto& popup : dump["popups"]) EXPECT_NE(popup, "NotificationShade");
   if (const char* shots = std::getenv("NOTIFY_SHOTS")) {
     ASSERT_TRUE(game.driver().Screenshot(std::string(shots) + "/notification-toast.png"));
   }
