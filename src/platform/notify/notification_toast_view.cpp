@@ -15,6 +15,21 @@ void AppendString(std::string& key, const std::string& s) {
   engine::AppendKeyBytes(key, s.size());
   key += s;
 }
+
+// `text` cut at its end, with an ellipsis, so that it fits `rect`; unchanged when it fits already.
+std::string Shorten(const std::string& text, const engine::Rect& rect, const engine::TextStyle& style) {
+  if (engine::TextLayout::Build(text, rect, style).fits()) return text;
+  std::string cut = text;
+  while (!cut.empty()) {
+    size_t end = cut.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;  // whole code points
+    cut.erase(end);
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    std::string candidate = cut + "\u2026";
+    if (engine::TextLayout::Build(candidate, rect, style).fits()) return candidate;
+  }
+  return "\u2026";
+}
 }  // namespace
 
 void NotificationToastView::SetIcon(const std::string& path) {
@@ -62,14 +77,23 @@ void NotificationToastView::Draw(engine::UiDrawContext& context) {
   title_style.color = engine::Color(0.08f, 0.08f, 0.1f, a);
   title_style.alignment = engine::TextAlignment::MiddleLeft;
   title_style.wrap = false;
-  r.DrawText(title, {card.x + 36 * u, card.y + 98 * u, card.width - 72 * u, 58 * u}, title_style);
+  const engine::Rect title_rect{card.x + 36 * u, card.y + 98 * u, card.width - 72 * u, 58 * u};
 
   engine::TextStyle body;
   body.size = 34 * u;
   body.color = engine::Color(0.25f, 0.25f, 0.28f, a);
   body.alignment = engine::TextAlignment::UpperLeft;
-  body.truncate = true;
-  r.DrawText(text, {card.x + 36 * u, card.y + 160 * u, card.width - 72 * u, 88 * u}, body);
+  const engine::Rect body_rect{card.x + 36 * u, card.y + 160 * u, card.width - 72 * u, 88 * u};
+
+  // Shortening lays the text out many times; do it once per toast and screen size.
+  const std::string fit_key = title + '\n' + text + '\n' + std::to_string(card.width);
+  if (fit_key != fitted_for_) {
+    fitted_for_ = fit_key;
+    fitted_title_ = Shorten(title, title_rect, title_style);
+    fitted_text_ = Shorten(text, body_rect, body);
+  }
+  r.DrawText(fitted_title_, title_rect, title_style);
+  r.DrawText(fitted_text_, body_rect, body);
 
   r.PopClip();
 }

@@ -32,6 +32,9 @@ class NotificationToastView : public engine::Component, public engine::ICanvasDr
   std::shared_ptr<engine::Texture> icon_texture_;
   std::string loaded_icon_;
   bool icon_tried_ = false;
+  std::string fitted_for_;    // title, text and card width the two texts below were fitted to
+  std::string fitted_title_;
+  std::string fitted_text_;
 };
 
 }  // namespace platform
