@@ -6,7 +6,8 @@
 //   (engine::DateTime::Now(), which tests fix): the notification goes to the shade (Shown()) and
 //   appears as a toast at the top of the screen (title, text, app name and icon) that fades away
 //   after a few seconds. Several due at once are shown one after another.
-// - What fell due while the game was not running is delivered on the first frame of the next start.
+// - What fell due while the game was not running is delivered when the service starts with the game,
+//   and its toast shows from the first frame.
 //   The player saw those on the phone already, so the game cancelling them at start withdraws them
 //   from the shade but lets their toast play out.
 // - Without permission (SetPermissionGranted(false), kept in the file as "permission": "denied")
