@@ -25,6 +25,7 @@
 #include "menus/directory_popup.h"
 #include "menus/music_manager.h"
 #include "menus/resolution_solver.h"
+#include "platform/notify/notification_service.h"
 #include "play/level_manager.h"
 #include "play/open_category.h"
 #include "play/ui_manager.h"
@@ -142,4 +143,5 @@ void ResetGameState() {
   DirectoryPopup::currentState = "main";
   DataManager::Instance = nullptr;
   MusicManager::instance = nullptr;
+  platform::NotificationService::Install(nullptr);
 }

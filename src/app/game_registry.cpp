@@ -10,6 +10,7 @@
 #include "menus/music_manager.h"
 #include "menus/register_menus_components.h"
 #include "modes/register_modes_components.h"
+#include "notify/register_notify_components.h"
 #include "play/register_play_components.h"
 #include "tutorial/education.h"
 
@@ -30,4 +31,5 @@ void RegisterGameComponents() {
   RegisterHintsComponents();
   RegisterModesComponents();
   RegisterTutorialComponents();
+  RegisterNotifyComponents();
 }

@@ -30,6 +30,7 @@
 #include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
 #include "menus/music_manager.h"
+#include "notify/register_notify_components.h"
 
 class ContentWorld {
  public:
@@ -48,6 +49,7 @@ class ContentWorld {
       engine::RegisterAudioComponents();
       RegisterDataComponents();
       RegisterMenusSoundComponents();
+      RegisterNotifyComponents();
       engine::Input::Install();
       registered = true;
     }
