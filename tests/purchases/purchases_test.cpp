@@ -171,6 +171,8 @@ TEST_F(PurchasesTest, OnePackBuysFromTheMainButtonAndCanSwitchAdsOff) {
   DataManager* data = OpenPopup();
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(IapDump()["products"].size(), 1u);
+  EXPECT_EQ(engine::GameObject::FindGlobal("Canvas/HintsPopup/IAPbutton/howmuch")->GetComponent<engine::Text>()->text,
+            "0.99 $  +3000");
   const int before = data->coins;
   Tap("Canvas/HintsPopup/IAPbutton");
   ASSERT_TRUE(StoreDump()["sheetOpen"].get<bool>());
