@@ -7,6 +7,7 @@
 #include "../hints/hints_world.h"
 #include "data/save_manager.h"
 #include "engine/core/log.h"
+#include "engine/io/file_util.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/render/frame.h"
@@ -298,6 +299,60 @@ TEST_F(PurchasesTest, StoreStartUp) {
     EXPECT_EQ(data->coins, before);
     world().BackKey();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The game goes away between the player's "Buy" and the store's answer; the next runs of the store
+// (a new store object on the same data folder) bring the purchase back until it is credited once.
+TEST_F(PurchasesTest, APurchaseInterruptedByTheGameClosingIsPaidAtTheNextStartAndOnlyOnce) {
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  const int before = data->coins;
+  TapPack(1);
+  Tap("StoreSheet/Sheet/Buy");
+  ASSERT_EQ(StoreDump()["unfinished"], 1);
+  platform::StoreService::Current().Detach(IAP::instance);  // the process dies before the answer
+  Frames();
+  EXPECT_EQ(data->coins, before);
+
+  auto nextRun = [&] {
+    engine::GameObject::Destroy(IAP::instance);
+    Frames(1);
+    IAP::ResetStatics();
+    auto local = std::make_unique<platform::LocalStore>();
+    local->SetCatalogue({{"com.quellmor.stellapix.pack1", "3000 Coins", "$0.99"}});
+    store = local.get();
+    platform::StoreService::Install(std::move(local));
+    data->gameObject().AddComponent<IAP>();
+    Frames();
+  };
+  nextRun();
+  EXPECT_EQ(data->coins, before + 3000);
+  EXPECT_EQ(SavedCoins(data), before + 3000);
+  nextRun();
+  EXPECT_EQ(data->coins, before + 3000) << "completed: not delivered again";
+
+  // The store did not hear "complete" for a purchase that was credited: it comes back, is not paid.
+  std::string credited = engine::StoredSettings::GetString(IAP::kCreditedKey);
+  ASSERT_FALSE(credited.empty());
+  ASSERT_TRUE(engine::WriteFileAtomic(platform::LocalStore::TransactionsPath(),
+                                      R"([{"id":")" + credited + R"(","product":"com.quellmor.stellapix.pack1"}])"));
+  engine::LogCapture log;
+  nextRun();
+  EXPECT_EQ(data->coins, before + 3000);
+  EXPECT_TRUE(log.Contains("was credited before", engine::LogLevel::Warning));
+  EXPECT_EQ(StoreDump()["unfinished"], 0);
+
+  // A broken file is reported and ignored.
+  ASSERT_TRUE(engine::WriteFileAtomic(platform::LocalStore::TransactionsPath(), "{not json"));
+  log.Clear();
+  nextRun();
+  EXPECT_TRUE(log.Contains("store_transactions.json is unreadable", engine::LogLevel::Warning));
+  EXPECT_TRUE(IapDump()["initialized"].get<bool>());
+  EXPECT_EQ(data->coins, before + 3000);
 }
 
 }  // namespace

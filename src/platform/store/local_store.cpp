@@ -6,6 +6,8 @@
 #include "engine/automation/state_dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
 
 namespace platform {
 
@@ -76,8 +78,37 @@ void LocalStore::Pump() {
   for (auto& deliver : due) deliver();
 }
 
+std::string LocalStore::TransactionsPath() {
+  return engine::Paths::Combine(engine::Paths::PersistentDataPath(), "store_transactions.json");
+}
+
+void LocalStore::LoadUnfinished() {
+  auto text = engine::ReadFile(TransactionsPath());
+  if (!text) return;
+  auto json = nlohmann::json::parse(*text, nullptr, false);
+  if (!json.is_array()) {
+    engine::Log::Warning("Store: " + TransactionsPath() + " is unreadable; its unfinished purchases are dropped");
+    return;
+  }
+  for (const auto& t : json) {
+    if (!t.is_object() || !t.contains("id") || !t["id"].is_string() || !t.contains("product") || !t["product"].is_string())
+      continue;
+    std::string id = t["id"].get<std::string>();
+    if (std::none_of(unfinished_.begin(), unfinished_.end(), [&](const Transaction& u) { return u.id == id; }))
+      unfinished_.push_back({id, t["product"].get<std::string>()});
+  }
+}
+
+void LocalStore::SaveUnfinished() {
+  nlohmann::json json = nlohmann::json::array();
+  for (const Transaction& t : unfinished_) json.push_back({{"id", t.id}, {"product", t.productId}});
+  if (!engine::WriteFileAtomic(TransactionsPath(), json.dump()))
+    engine::Log::Warning("Store: could not write " + TransactionsPath());
+}
+
 void LocalStore::Initialize(StoreListener* listener, const ConfigurationBuilder& configuration) {
   listener_ = listener;
+  LoadUnfinished();
   if (unavailable) {
     Later([this] {
       if (listener_) listener_->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
@@ -156,12 +187,15 @@ void LocalStore::Confirm() {
   Transaction t{NewTransactionId(), inFlight_};
   inFlight_.clear();
   unfinished_.push_back(t);
+  SaveUnfinished();
   int times = deliverTwiceNext ? 2 : 1;
   deliverTwiceNext = false;
   for (int i = 0; i < times; ++i)
     Later([this, t] {
-      if (std::none_of(unfinished_.begin(), unfinished_.end(), [&](const Transaction& u) { return u.id == t.id; }))
+      if (std::none_of(unfinished_.begin(), unfinished_.end(), [&](const Transaction& u) { return u.id == t.id; })) {
         unfinished_.push_back(t);  // finished once already: a duplicate delivery all the same
+        SaveUnfinished();
+      }
       Deliver(t);
     });
 }
@@ -187,7 +221,7 @@ void LocalStore::Deliver(const Transaction& transaction) {
 }
 
 void LocalStore::ConfirmPendingPurchase(const std::string& transactionId) {
-  std::erase_if(unfinished_, [&](const Transaction& t) { return t.id == transactionId; });
+  if (std::erase_if(unfinished_, [&](const Transaction& t) { return t.id == transactionId; }) > 0) SaveUnfinished();
 }
 
 nlohmann::ordered_json LocalStore::State() const {

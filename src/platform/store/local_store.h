@@ -57,6 +57,10 @@ class LocalStore : public StoreService, public StoreController, public StoreExte
 
   void Pump();  // end of every frame: delivers the answers that are due
 
+  // Paid transactions the game has not reported complete survive the process here, as a real store
+  // keeps them on its server: <persistent data>/store_transactions.json.
+  static std::string TransactionsPath();
+
  private:
   struct Transaction {
     std::string id;
@@ -70,6 +74,8 @@ class LocalStore : public StoreService, public StoreController, public StoreExte
   void Deliver(const Transaction& transaction);
   void Fail(const std::string& productId, PurchaseFailureReason reason);
   std::string NewTransactionId();
+  void LoadUnfinished();
+  void SaveUnfinished();
 
   std::vector<LocalProduct> catalogue_;
   std::vector<Product> products_;
