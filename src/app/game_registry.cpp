@@ -13,6 +13,7 @@
 #include "notify/register_notify_components.h"
 #include "play/register_play_components.h"
 #include "tutorial/education.h"
+#include "purchases/register_purchases_components.h"
 
 // Each module adds its own one line here.
 void RegisterGameComponents() {
@@ -32,4 +33,5 @@ void RegisterGameComponents() {
   RegisterModesComponents();
   RegisterTutorialComponents();
   RegisterNotifyComponents();
+  RegisterPurchasesComponents();
 }

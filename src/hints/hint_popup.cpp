@@ -18,6 +18,12 @@ constexpr float kFoldOutRed = 0.2f;
 void SetShown(engine::Button* button, bool shown) {
   if (button) button->gameObject().SetActive(shown);
 }
+
+// A store price is shown as the store wrote it; a configured one gets the currency sign.
+std::string ShownPrice(const AdsIapSettings* ads, const std::string& price) {
+  bool console = ads && ads->takePricesFromConsole;
+  return console ? price : price + " " + (ads ? ads->currencySign : "");
+}
 }  // namespace
 
 void HintPopup::ResetStatics() {
@@ -54,9 +60,7 @@ void HintPopup::SetUpIAPButton(engine::Button* button, const std::string& price,
   if (!button) return;
   auto texts = button->gameObject().GetComponentsInChildren<engine::Text>(true);
   const AdsIapSettings* ads = DataManager::Instance ? DataManager::Instance->adsSettings.get() : nullptr;
-  bool console = ads && ads->takePricesFromConsole;
-  std::string sign = ads ? ads->currencySign : "";
-  if (!texts.empty()) texts[0]->text = console ? price : price + " " + sign;
+  if (!texts.empty()) texts[0]->text = ShownPrice(ads, price);
   if (texts.size() > 1) texts[1]->text = "+" + std::to_string(reward);
   SetUpIAPButton(button, number);
 }
@@ -184,6 +188,10 @@ void HintPopup::Start() {
   } else {
     if (ads->ProductIDConsumable2.empty()) {
       SetUpIAPButton(IAPbutton, 1);
+      // The main button is the only pack, so its second line says what the pack costs.
+      engine::GameObject* howmuch = IAPbutton ? IAPbutton->gameObject().Find("howmuch") : nullptr;
+      if (auto* text = howmuch ? howmuch->GetComponent<engine::Text>() : nullptr)
+        text->text = ShownPrice(ads, ads->price1) + "  +" + std::to_string(ads->coinsIAPReward);
     } else if (IAPbutton) {
       if (engine::GameObject* howmuch = IAPbutton->gameObject().Find("howmuch")) howmuch->SetActive(false);
       if (engine::GameObject* text = IAPbutton->gameObject().Find("Text"))

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -170,7 +171,11 @@ TEST(ExecutableTest, ScriptsFlagsAndExitCodes) {
 
   Outcome ok = Stellapix(base + "--script -", "frames 2\ndump\n", folder);
   ASSERT_EQ(ok.code, 0) << ok.out;
-  auto first = ok.out.substr(0, ok.out.find('\n'));
+  // Boot may log first (the store's answer, for one); the dump is the first line that starts an object.
+  std::string first;
+  std::istringstream lines(ok.out);
+  for (std::string line; first.empty() && std::getline(lines, line);)
+    if (line.starts_with("{")) first = line;
   auto dump = nlohmann::json::parse(first, nullptr, false);
   ASSERT_FALSE(dump.is_discarded()) << ok.out;
   EXPECT_EQ(dump["scene"], 0);

@@ -1,0 +1,238 @@
+#include "platform/store/local_store.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/automation/state_dump.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
+
+namespace platform {
+
+namespace {
+std::unique_ptr<StoreService>& Slot() {
+  static std::unique_ptr<StoreService> service;
+  return service;
+}
+}  // namespace
+
+const char* ToString(InitializationFailureReason reason) {
+  switch (reason) {
+    case InitializationFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
+    case InitializationFailureReason::NoProductsAvailable: return "NoProductsAvailable";
+    case InitializationFailureReason::AppNotKnown: return "AppNotKnown";
+  }
+  return "Unknown";
+}
+
+const char* ToString(PurchaseFailureReason reason) {
+  switch (reason) {
+    case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
+    case PurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
+    case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
+    case PurchaseFailureReason::UserCancelled: return "UserCancelled";
+    case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
+    case PurchaseFailureReason::Unknown: return "Unknown";
+  }
+  return "Unknown";
+}
+
+ConfigurationBuilder& ConfigurationBuilder::AddProduct(const std::string& id, ProductType type) {
+  products.push_back({id, type});
+  return *this;
+}
+
+StoreService& StoreService::Current() {
+  if (!Slot()) Slot() = std::make_unique<LocalStore>();
+  return *Slot();
+}
+
+void StoreService::Install(std::unique_ptr<StoreService> service) { Slot() = std::move(service); }
+
+LocalStore::LocalStore() {
+  hook_ = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [this] { Pump(); });
+  dump_ = engine::StateDump::Register("store", [this] { return State(); });
+}
+
+LocalStore::~LocalStore() {
+  engine::Engine::RemoveFrameHook(hook_);
+  engine::StateDump::Unregister(dump_);
+}
+
+void LocalStore::SetCatalogue(std::vector<LocalProduct> catalogue) { catalogue_ = std::move(catalogue); }
+
+void LocalStore::Later(std::function<void()> deliver) {
+  answers_.push_back({std::max(1, responseFrames), std::move(deliver)});
+}
+
+void LocalStore::Pump() {
+  for (Answer& a : answers_) --a.framesLeft;
+  // An answer may start the next call; those wait for a later frame.
+  std::vector<std::function<void()>> due;
+  while (!answers_.empty() && answers_.front().framesLeft <= 0) {
+    due.push_back(std::move(answers_.front().deliver));
+    answers_.pop_front();
+  }
+  for (auto& deliver : due) deliver();
+}
+
+std::string LocalStore::TransactionsPath() {
+  return engine::Paths::Combine(engine::Paths::PersistentDataPath(), "store_transactions.json");
+}
+
+void LocalStore::LoadUnfinished() {
+  auto text = engine::ReadFile(TransactionsPath());
+  if (!text) return;
+  auto json = nlohmann::json::parse(*text, nullptr, false);
+  if (!json.is_array()) {
+    engine::Log::Warning("Store: " + TransactionsPath() + " is unreadable; its unfinished purchases are dropped");
+    return;
+  }
+  for (const auto& t : json) {
+    if (!t.is_object() || !t.contains("id") || !t["id"].is_string() || !t.contains("product") || !t["product"].is_string())
+      continue;
+    std::string id = t["id"].get<std::string>();
+    if (std::none_of(unfinished_.begin(), unfinished_.end(), [&](const Transaction& u) { return u.id == id; }))
+      unfinished_.push_back({id, t["product"].get<std::string>()});
+  }
+}
+
+void LocalStore::SaveUnfinished() {
+  nlohmann::json json = nlohmann::json::array();
+  for (const Transaction& t : unfinished_) json.push_back({{"id", t.id}, {"product", t.productId}});
+  if (!engine::WriteFileAtomic(TransactionsPath(), json.dump()))
+    engine::Log::Warning("Store: could not write " + TransactionsPath());
+}
+
+void LocalStore::Initialize(StoreListener* listener, const ConfigurationBuilder& configuration) {
+  listener_ = listener;
+  LoadUnfinished();
+  if (unavailable) {
+    Later([this] {
+      if (listener_) listener_->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
+    });
+    return;
+  }
+  std::vector<Product> known;
+  for (const ProductDefinition& wanted : configuration.products) {
+    auto it = std::find_if(catalogue_.begin(), catalogue_.end(), [&](const LocalProduct& p) { return p.id == wanted.id; });
+    if (it == catalogue_.end()) continue;
+    known.push_back({wanted, it->title, it->price, it->available});
+  }
+  Later([this, known = std::move(known)] {
+    if (!listener_) return;
+    if (known.empty()) {
+      listener_->OnInitializeFailed(InitializationFailureReason::NoProductsAvailable);
+      return;
+    }
+    products_ = known;
+    initialized_ = true;
+    listener_->OnInitialized(this, this);
+    // Transactions the game never finished come back, as a real store redelivers them.
+    for (const Transaction& t : std::vector<Transaction>(unfinished_)) Deliver(t);
+  });
+}
+
+void LocalStore::Detach(StoreListener* listener) {
+  if (listener_ != listener) return;
+  listener_ = nullptr;
+  initialized_ = false;
+  inFlight_.clear();
+  sheet_.Hide();
+}
+
+const Product* LocalStore::WithID(const std::string& id) const {
+  for (const Product& p : products_)
+    if (p.definition.id == id) return &p;
+  return nullptr;
+}
+
+std::string LocalStore::NewTransactionId() {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch()).count();
+  return "local-" + std::to_string(ms) + "-" + std::to_string(++counter_);
+}
+
+void LocalStore::Fail(const std::string& productId, PurchaseFailureReason reason) {
+  Later([this, productId, reason] {
+    if (!listener_) return;
+    Product product;
+    if (const Product* known = WithID(productId)) product = *known;
+    else product.definition.id = productId;
+    listener_->OnPurchaseFailed(product, reason);
+  });
+}
+
+void LocalStore::InitiatePurchase(const Product& product) {
+  const std::string id = product.definition.id;
+  if (!initialized_) return Fail(id, PurchaseFailureReason::PurchasingUnavailable);
+  if (!inFlight_.empty()) return Fail(id, PurchaseFailureReason::ExistingPurchasePending);
+  const Product* known = WithID(id);
+  if (!known || !known->availableToPurchase) return Fail(id, PurchaseFailureReason::ProductUnavailable);
+  inFlight_ = id;
+  if (failNext || cancelNext) {
+    PurchaseFailureReason reason = failNext ? PurchaseFailureReason::PaymentDeclined : PurchaseFailureReason::UserCancelled;
+    failNext = cancelNext = false;
+    inFlight_.clear();
+    return Fail(id, reason);
+  }
+  sheet_.Show(known->title, known->localizedPriceString, [this] { Confirm(); }, [this] { Cancel(); });
+}
+
+void LocalStore::Confirm() {
+  if (inFlight_.empty() || !sheet_.IsOpen()) return;
+  sheet_.Hide();
+  Transaction t{NewTransactionId(), inFlight_};
+  inFlight_.clear();
+  unfinished_.push_back(t);
+  SaveUnfinished();
+  int times = deliverTwiceNext ? 2 : 1;
+  deliverTwiceNext = false;
+  for (int i = 0; i < times; ++i)
+    Later([this, t] {
+      if (std::none_of(unfinished_.begin(), unfinished_.end(), [&](const Transaction& u) { return u.id == t.id; })) {
+        unfinished_.push_back(t);  // finished once already: a duplicate delivery all the same
+        SaveUnfinished();
+      }
+      Deliver(t);
+    });
+}
+
+void LocalStore::Cancel() {
+  if (inFlight_.empty() || !sheet_.IsOpen()) return;
+  sheet_.Hide();
+  std::string id = inFlight_;
+  inFlight_.clear();
+  Fail(id, PurchaseFailureReason::UserCancelled);
+}
+
+void LocalStore::Deliver(const Transaction& transaction) {
+  if (!listener_) return;  // stays unfinished until a listener initialises again
+  const Product* product = WithID(transaction.productId);
+  if (!product) {
+    engine::Log::Warning("Store: transaction " + transaction.id + " is for an unknown product " +
+                         transaction.productId);
+    return;
+  }
+  if (listener_->ProcessPurchase(*product, transaction.id) == PurchaseProcessingResult::Complete)
+    ConfirmPendingPurchase(transaction.id);
+}
+
+void LocalStore::ConfirmPendingPurchase(const std::string& transactionId) {
+  if (std::erase_if(unfinished_, [&](const Transaction& t) { return t.id == transactionId; }) > 0) SaveUnfinished();
+}
+
+nlohmann::ordered_json LocalStore::State() const {
+  nlohmann::ordered_json j;
+  j["initialized"] = initialized_;
+  j["sheetOpen"] = sheet_.IsOpen();
+  j["sheetTitle"] = sheet_.title();
+  j["sheetPrice"] = sheet_.price();
+  j["purchaseInFlight"] = inFlight_;
+  j["unfinished"] = unfinished_.size();
+  return j;
+}
+
+}  // namespace platform

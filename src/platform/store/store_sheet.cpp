@@ -1,0 +1,122 @@
+#include "platform/store/store_sheet.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace platform {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+
+engine::RectTransform* Rect(GameObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
+                            Vector2 position) {
+  auto* rt = o->AddComponent<engine::RectTransform>();
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->pivot = pivot;
+  rt->sizeDelta = size;
+  rt->anchoredPosition = position;
+  return rt;
+}
+
+// A label centred at `y` units above the panel's centre, as wide as the panel's content.
+engine::Text* Label(GameObject* parent, const char* name, float y, float height, int size, bool bold, Color color) {
+  GameObject* o = GameObject::Create(name, parent);
+  Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {920, height}, {0, y});
+  auto* text = o->AddComponent<engine::Text>();
+  text->fontSize = size;
+  text->bold = bold;
+  text->color = color;
+  text->alignment = engine::TextAnchor::MiddleCenter;
+  text->raycastTarget = false;
+  text->resizeTextForBestFit = true;
+  text->resizeTextMinSize = size / 2;
+  text->resizeTextMaxSize = size;
+  return text;
+}
+
+engine::Button* SheetButton(GameObject* parent, const char* name, const char* caption, float y, Color fill,
+                            Color ink) {
+  GameObject* o = GameObject::Create(name, parent);
+  Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {880, 140}, {0, y});
+  o->AddComponent<engine::Image>()->color = fill;
+  auto* button = o->AddComponent<engine::Button>();
+  GameObject* label = GameObject::Create("Text", o);
+  Rect(label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  auto* text = label->AddComponent<engine::Text>();
+  text->text = caption;
+  text->fontSize = 56;
+  text->bold = true;
+  text->color = ink;
+  text->alignment = engine::TextAnchor::MiddleCenter;
+  text->raycastTarget = false;
+  return button;
+}
+
+}  // namespace
+
+StoreSheet::~StoreSheet() {
+  if (GameObject* root = root_.get()) GameObject::Destroy(root);
+}
+
+void StoreSheet::Build() {
+  GameObject* root = GameObject::Create("StoreSheet");
+  GameObject::DontDestroyOnLoad(root);  // the store's window outlives the game's scenes
+  root->AddComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
+  root->AddComponent<engine::CanvasScaler>();
+  Rect(root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  // The shade takes every tap that misses the panel: the game below waits for the store.
+  root->AddComponent<engine::Image>()->color = Color(0, 0, 0, 0.6f);
+
+  GameObject* sheet = GameObject::Create("Sheet", root);
+  Rect(sheet, {0, 0}, {1, 0}, {0.5f, 0}, {0, 760}, {0, 0});
+  sheet->AddComponent<engine::Image>()->color = Color(0.97f, 0.97f, 0.98f);
+
+  const Color ink(0.13f, 0.13f, 0.16f);
+  const Color grey(0.45f, 0.45f, 0.5f);
+  Label(sheet, "Store", 320, 60, 36, true, grey)->text = "Store";
+  title_ = Label(sheet, "Title", 220, 110, 64, true, ink);
+  price_ = Label(sheet, "Price", 120, 90, 58, true, Color(0.1f, 0.5f, 0.3f));
+  Label(sheet, "Note", 45, 50, 32, false, grey)->text = "Test purchase: no money is charged";
+  SheetButton(sheet, "Buy", "Buy", -90, Color(0.1f, 0.55f, 0.33f), Color::White())->onClick.AddListener([this] {
+    if (auto buy = onBuy_) buy();
+  });
+  SheetButton(sheet, "Cancel", "Cancel", -260, Color(0.87f, 0.87f, 0.9f), ink)->onClick.AddListener([this] {
+    if (auto cancel = onCancel_) cancel();
+  });
+  root_ = root;
+}
+
+void StoreSheet::Show(const std::string& title, const std::string& price, std::function<void()> onBuy,
+                      std::function<void()> onCancel) {
+  if (!root_) Build();
+  onBuy_ = std::move(onBuy);
+  onCancel_ = std::move(onCancel);
+  if (engine::Text* t = title_.get()) t->text = title;
+  if (engine::Text* p = price_.get()) p->text = price;
+  root_->SetActive(true);
+}
+
+void StoreSheet::Hide() {
+  onBuy_ = nullptr;
+  onCancel_ = nullptr;
+  if (GameObject* root = root_.get()) root->SetActive(false);
+}
+
+bool StoreSheet::IsOpen() const {
+  GameObject* root = root_.get();
+  return root && root->activeSelf();
+}
+
+std::string StoreSheet::title() const { return IsOpen() && title_ ? title_->text : ""; }
+std::string StoreSheet::price() const { return IsOpen() && price_ ? price_->text : ""; }
+
+}  // namespace platform

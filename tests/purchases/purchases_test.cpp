@@ -1,0 +1,358 @@
+// Coin packs bought from the real level scene's hint popup through the local store and its sheet:
+// crediting, the ad-free switch, cancelled, declined and repeated deliveries, store start-up and prices.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "../hints/hints_world.h"
+#include "data/save_manager.h"
+#include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/render/frame.h"
+#include "engine/ui/ui_system.h"
+#include "platform/store/local_store.h"
+#include "purchases/iap.h"
+#include "modes/register_modes_components.h"
+#include "purchases/register_purchases_components.h"
+
+namespace {
+
+const char* kPackPath[] = {"", "Canvas/HintsPopup/IAPbuttons/pack1", "Canvas/HintsPopup/IAPbuttons/pack2",
+                           "Canvas/HintsPopup/IAPbuttons/pack3"};
+
+class PurchasesTest : public ::testing::Test {
+ protected:
+  PurchasesTest() {
+    RegisterModesComponents();
+    RegisterPurchasesComponents();
+    Fresh();
+  }
+  ~PurchasesTest() override {
+    world_.reset();
+    IAP::ResetStatics();
+  }
+
+  // A new program run: a fresh store (stocked from the settings at boot unless a test stocks it) and a
+  // fresh world in its own data folder.
+  void Fresh() {
+    world_.reset();
+    IAP::ResetStatics();
+    auto local = std::make_unique<platform::LocalStore>();
+    store = local.get();
+    platform::StoreService::Install(std::move(local));
+    world_.emplace();
+    IAP::bannerKill = [this] { ++bannerKills; };
+    world().configure = [this](DataManager& d) {
+      d.adsSettings->price1 = "0.99";
+      d.adsSettings->price2 = "2.99";
+      d.adsSettings->price3 = "5.99";
+      if (settings) settings(*d.adsSettings);
+    };
+  }
+  HintsWorld& world() { return *world_; }
+
+  // Boots, opens a level and the hint popup; the store has answered by then.
+  DataManager* OpenPopup() {
+    DataManager* data = world().Boot({{"Animals", {{"cat"}, {"dog"}}}});
+    if (!data) return nullptr;
+    world().Open("Animals");
+    world().OpenHints();
+    return data;
+  }
+  void TapPack(int pack) {
+    HintPopup* popup = engine::GameObject::FindObjectOfType<HintPopup>(true);
+    if (popup->IAPbuttons && !popup->IAPbuttons->gameObject().activeSelf()) world().Tap("Canvas/HintsPopup/IAPbutton");
+    world().Tap(kPackPath[pack]);
+  }
+  void Tap(const std::string& path) { world().Tap(path); }
+  void Frames(int n = 4) { world().loop.RunFrames(n); }
+  nlohmann::ordered_json StoreDump() { return world().Dump()["store"]; }
+  nlohmann::ordered_json IapDump() { return world().Dump()["iap"]; }
+  static int SavedCoins(DataManager* data) { return SaveManager(data->path).GetCoins(); }
+  static bool SavedAds(DataManager* data) { return SaveManager(data->path).GetAds(); }
+
+  std::optional<HintsWorld> world_;
+  platform::LocalStore* store = nullptr;
+  std::function<void(AdsIapSettings&)> settings;
+  int bannerKills = 0;
+};
+
+TEST_F(PurchasesTest, EachPackShowsTheSheetAndPaysItsCoinsOnlyWhenBought) {
+  struct Case {
+    int pack;
+    const char* title;
+    const char* price;
+    int coins;
+  };
+  for (const Case& c : {Case{1, "3000 Coins", "$0.99", 3000}, Case{2, "10000 Coins", "$2.99", 10000},
+                        Case{3, "25000 Coins", "$5.99", 25000}}) {
+    SCOPED_TRACE(c.pack);
+    Fresh();
+    DataManager* data = OpenPopup();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(IapDump()["initialized"].get<bool>());
+    const int before = data->coins;
+    TapPack(c.pack);
+
+    auto sheet = StoreDump();
+    ASSERT_TRUE(sheet["sheetOpen"].get<bool>());
+    EXPECT_EQ(sheet["sheetTitle"], c.title);
+    EXPECT_EQ(sheet["sheetPrice"], c.price);
+    EXPECT_EQ(IapDump()["pending"], IapDump()["products"][c.pack - 1]["id"]);
+    Frames(10);
+    EXPECT_EQ(data->coins, before) << "nothing is paid while the player decides";
+
+    world().mixer().Clear();
+    Tap("StoreSheet/Sheet/Buy");
+    Frames();
+    EXPECT_FALSE(StoreDump()["sheetOpen"].get<bool>());
+    EXPECT_EQ(data->coins, before + c.coins);
+    EXPECT_TRUE(world().mixer().WasPlayed("coins"));
+    EXPECT_TRUE(IapDump()["pending"].is_null());
+    EXPECT_EQ(StoreDump()["unfinished"], 0) << "reported complete";
+    EXPECT_EQ(SavedCoins(data), before + c.coins) << "paid coins are on disk at once";
+    EXPECT_TRUE(data->IsAdsAllowed());
+    EXPECT_EQ(bannerKills, 0);
+    world().BackKey();
+  }
+}
+
+TEST_F(PurchasesTest, CancelledOrDeclinedPurchasesPayNothingAndTheNextOneStillWorks) {
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  const int before = data->coins;
+  enum class Way { CancelButton, CancelNext, FailNext };
+  for (Way way : {Way::CancelButton, Way::CancelNext, Way::FailNext}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    store->cancelNext = way == Way::CancelNext;
+    store->failNext = way == Way::FailNext;
+    TapPack(1);
+    EXPECT_EQ(StoreDump()["sheetOpen"].get<bool>(), way == Way::CancelButton);
+    if (way == Way::CancelButton) Tap("StoreSheet/Sheet/Cancel");
+    Frames();
+    EXPECT_FALSE(StoreDump()["sheetOpen"].get<bool>());
+    EXPECT_EQ(data->coins, before);
+    EXPECT_TRUE(IapDump()["pending"].is_null());
+    EXPECT_TRUE(world().Dump()["hintPopup"]["active"].get<bool>()) << "the player is back in the popup";
+  }
+  TapPack(1);
+  Tap("StoreSheet/Sheet/Buy");
+  Frames();
+  EXPECT_EQ(data->coins, before + 3000);
+}
+
+TEST_F(PurchasesTest, ATransactionDeliveredTwiceIsPaidOnce) {
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  const int before = data->coins;
+  store->deliverTwiceNext = true;
+  TapPack(2);
+  engine::LogCapture log;
+  Tap("StoreSheet/Sheet/Buy");
+  Frames();
+  EXPECT_EQ(data->coins, before + 10000);
+  EXPECT_TRUE(log.Contains("was credited before", engine::LogLevel::Warning));
+  EXPECT_EQ(StoreDump()["unfinished"], 0) << "the duplicate is completed too, or it would come back";
+
+  // A second, separate purchase of the same pack is a new transaction and is paid.
+  TapPack(2);
+  Tap("StoreSheet/Sheet/Buy");
+  Frames();
+  EXPECT_EQ(data->coins, before + 20000);
+}
+
+TEST_F(PurchasesTest, OnePackBuysFromTheMainButtonAndCanSwitchAdsOff) {
+  settings = [](AdsIapSettings& a) {
+    a.ProductIDConsumable2 = "";
+    a.ProductIDConsumable3 = "";
+    a.disableAdsOnPurchase = true;
+  };
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(IapDump()["products"].size(), 1u);
+  EXPECT_EQ(engine::GameObject::FindGlobal("Canvas/HintsPopup/IAPbutton/howmuch")->GetComponent<engine::Text>()->text,
+            "0.99 $  +3000");
+  const int before = data->coins;
+  Tap("Canvas/HintsPopup/IAPbutton");
+  ASSERT_TRUE(StoreDump()["sheetOpen"].get<bool>());
+  Tap("StoreSheet/Sheet/Buy");
+  Frames();
+  EXPECT_EQ(data->coins, before + 3000);
+  EXPECT_EQ(bannerKills, 1);
+  EXPECT_FALSE(data->IsAdsAllowed());
+  EXPECT_FALSE(SavedAds(data)) << "the ad-free flag is saved with the coins";
+}
+
+TEST_F(PurchasesTest, TheSheetCoversThePopupAndTakesItsTaps) {
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  const int before = data->coins;
+  TapPack(1);
+  Tap("Canvas/HintsPopup/Panel/hint0");  // under the sheet's shade
+  EXPECT_EQ(data->coins, before);
+  EXPECT_EQ(LevelManager::infoTosave->lettersOppened, 0);
+  EXPECT_TRUE(StoreDump()["sheetOpen"].get<bool>());
+
+  // The sheet is drawn over the game: its Buy button's green is on screen.
+  engine::UiSystem::Render();
+  const engine::Frame& frame = engine::UiSystem::frame();
+  auto corners = engine::GameObject::FindGlobal("StoreSheet/Sheet/Buy")->GetComponent<engine::RectTransform>()->GetWorldCorners();
+  int x = static_cast<int>((corners[0].x + corners[2].x) / 2) - 300;  // beside the caption
+  int y = frame.height() - static_cast<int>((corners[0].y + corners[2].y) / 2);
+  engine::Color32 px = frame.GetPixel(x, y);
+  EXPECT_GT(px.g, px.r + 60);
+  EXPECT_GT(px.g, px.b + 40);
+}
+
+TEST_F(PurchasesTest, RepeatingTheLastPackAndOverlappingPurchases) {
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  IAP* iap = IAP::instance;
+  ASSERT_NE(iap, nullptr);
+  iap->BuyConsumable(0);
+  EXPECT_FALSE(StoreDump()["sheetOpen"].get<bool>()) << "no pack chosen yet";
+
+  TapPack(2);
+  const int before = data->coins;
+  iap->BuyConsumable(3);  // while the sheet is open: the store refuses the second one
+  Frames();
+  EXPECT_EQ(StoreDump()["sheetTitle"], "10000 Coins");
+  Tap("StoreSheet/Sheet/Buy");
+  Frames();
+  EXPECT_EQ(data->coins, before + 10000) << "only the purchase the player saw";
+
+  // Pack 3 was the last one chosen, refused or not.
+  iap->BuyConsumable(0);
+  EXPECT_EQ(StoreDump()["sheetTitle"], "25000 Coins");
+  Tap("StoreSheet/Sheet/Buy");
+  Frames();
+  EXPECT_EQ(data->coins, before + 35000);
+}
+
+TEST_F(PurchasesTest, AnUnknownProductIsCompletedWithoutCredit) {
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  const int before = data->coins;
+  platform::Product other;
+  other.definition.id = "com.quellmor.stellapix.PACK1";  // ordinal comparison: not pack 1
+  EXPECT_EQ(IAP::instance->ProcessPurchase(other, "t-1"), platform::PurchaseProcessingResult::Complete);
+  EXPECT_EQ(data->coins, before);
+}
+
+// Start-up: what is registered, a store that cannot start, and the store's prices.
+TEST_F(PurchasesTest, StoreStartUp) {
+  struct Case {
+    const char* name;
+    bool unavailable;
+    bool console;
+    bool thirdPack;
+    bool priceForPack2;
+    const char* warning;
+    std::vector<std::string> prices;  // price1..3 afterwards
+    std::string shownPrice1;          // on the fold-out's first pack
+  };
+  const std::vector<Case> cases = {
+      {"configured prices", false, false, true, true, "OnInitialized: PASS", {"0.99", "2.99", "5.99"}, "0.99 $"},
+      {"two packs", false, false, false, true, "OnInitialized: PASS", {"0.99", "2.99", "5.99"}, "0.99 $"},
+      {"store prices", false, true, true, true, "OnInitialized: PASS", {"$0.99", "$2.99", "$5.99"}, "$0.99"},
+      {"a store price missing", false, true, true, false, "Can not get prices from console while in Editor\n",
+       {"$0.99", "2.99", "5.99"}, "$0.99"},
+      {"store unavailable", true, false, true, true, "OnInitializeFailed InitializationFailureReason:PurchasingUnavailable",
+       {"0.99", "2.99", "5.99"}, "0.99 $"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    store->unavailable = c.unavailable;
+    if (!c.priceForPack2)
+      store->SetCatalogue({{"com.quellmor.stellapix.pack1", "3000 Coins", "$0.99"},
+                           {"com.quellmor.stellapix.pack2", "10000 Coins", ""},
+                           {"com.quellmor.stellapix.pack3", "25000 Coins", "$5.99"}});
+    settings = [&c](AdsIapSettings& a) {
+      a.takePricesFromConsole = c.console;
+      if (!c.thirdPack) a.ProductIDConsumable3 = "";
+    };
+    engine::LogCapture log;
+    DataManager* data = OpenPopup();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(log.Contains(c.warning, engine::LogLevel::Warning));
+    const AdsIapSettings& a = *data->adsSettings;
+    EXPECT_EQ((std::vector<std::string>{a.price1, a.price2, a.price3}), c.prices);
+    EXPECT_EQ(IapDump()["initialized"].get<bool>(), !c.unavailable);
+    EXPECT_EQ(IapDump()["products"].size(), c.thirdPack ? 3u : 2u);
+
+    HintPopup* popup = engine::GameObject::FindObjectOfType<HintPopup>(true);
+    EXPECT_EQ(popup->buttons[6]->gameObject().activeSelf(), c.thirdPack);
+    EXPECT_EQ(popup->buttons[4]->gameObject().GetComponentsInChildren<engine::Text>(true).at(0)->text, c.shownPrice1);
+
+    const int before = data->coins;
+    TapPack(1);
+    EXPECT_EQ(StoreDump()["sheetOpen"].get<bool>(), !c.unavailable) << "an unstarted store sells nothing";
+    if (!c.unavailable) Tap("StoreSheet/Sheet/Cancel");
+    if (!c.thirdPack) {
+      IAP::instance->BuyConsumable(3);
+      EXPECT_FALSE(StoreDump()["sheetOpen"].get<bool>()) << "pack 3 is not registered";
+    }
+    Frames();
+    EXPECT_EQ(data->coins, before);
+    world().BackKey();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The game goes away between the player's "Buy" and the store's answer; the next runs of the store
+// (a new store object on the same data folder) bring the purchase back until it is credited once.
+TEST_F(PurchasesTest, APurchaseInterruptedByTheGameClosingIsPaidAtTheNextStartAndOnlyOnce) {
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  const int before = data->coins;
+  TapPack(1);
+  Tap("StoreSheet/Sheet/Buy");
+  ASSERT_EQ(StoreDump()["unfinished"], 1);
+  platform::StoreService::Current().Detach(IAP::instance);  // the process dies before the answer
+  Frames();
+  EXPECT_EQ(data->coins, before);
+
+  auto nextRun = [&] {
+    engine::GameObject::Destroy(IAP::instance);
+    Frames(1);
+    IAP::ResetStatics();
+    auto local = std::make_unique<platform::LocalStore>();
+    local->SetCatalogue({{"com.quellmor.stellapix.pack1", "3000 Coins", "$0.99"}});
+    store = local.get();
+    platform::StoreService::Install(std::move(local));
+    data->gameObject().AddComponent<IAP>();
+    Frames();
+  };
+  nextRun();
+  EXPECT_EQ(data->coins, before + 3000);
+  EXPECT_EQ(SavedCoins(data), before + 3000);
+  nextRun();
+  EXPECT_EQ(data->coins, before + 3000) << "completed: not delivered again";
+
+  // The store did not hear "complete" for a purchase that was credited: it comes back, is not paid.
+  std::string credited = engine::StoredSettings::GetString(IAP::kCreditedKey);
+  ASSERT_FALSE(credited.empty());
+  ASSERT_TRUE(engine::WriteFileAtomic(platform::LocalStore::TransactionsPath(),
+                                      R"([{"id":")" + credited + R"(","product":"com.quellmor.stellapix.pack1"}])"));
+  engine::LogCapture log;
+  nextRun();
+  EXPECT_EQ(data->coins, before + 3000);
+  EXPECT_TRUE(log.Contains("was credited before", engine::LogLevel::Warning));
+  EXPECT_EQ(StoreDump()["unfinished"], 0);
+
+  // A broken file is reported and ignored.
+  ASSERT_TRUE(engine::WriteFileAtomic(platform::LocalStore::TransactionsPath(), "{not json"));
+  log.Clear();
+  nextRun();
+  EXPECT_TRUE(log.Contains("store_transactions.json is unreadable", engine::LogLevel::Warning));
+  EXPECT_TRUE(IapDump()["initialized"].get<bool>());
+  EXPECT_EQ(data->coins, before + 3000);
+}
+
+}  // namespace
