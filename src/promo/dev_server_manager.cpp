@@ -24,10 +24,8 @@ namespace {
 using engine::StoredSettings;
 constexpr size_t kPanelButtons = 12;
 
-engine::Routine Fetch(std::shared_ptr<platform::HttpRequest>& out, const std::string& url, size_t max_bytes) {
-  out = platform::HttpClient::Current().Get(url, max_bytes);
-  auto request = out;
-  co_await engine::WaitUntil{[request] { return request->done(); }};
+std::shared_ptr<platform::HttpRequest> Fetch(const std::string& url, size_t max_bytes) {
+  return platform::HttpClient::Current().Get(url, max_bytes);
 }
 
 std::optional<engine::Texture> DecodePicture(const std::string& bytes) {
@@ -97,13 +95,14 @@ engine::Routine Dev_ServerManager::DownloadTextData(std::string url) {
     engine::Log::Warning("No promotion server address is set (moreGamesTxtFileUrl); the more-games panel uses the device cache");
     co_return;
   }
-  std::shared_ptr<platform::HttpRequest> request;
-  co_await Fetch(request, url, kMaxListBytes);
+  auto request = Fetch(url, kMaxListBytes);
+  while (!request->done()) co_await engine::NextFrame{};
   if (!request->ok()) {
     engine::Log::Warning("Promotion game list: " + request->error());
     co_return;
   }
-  co_await Fetch(request, url, kMaxListBytes);
+  request = Fetch(url, kMaxListBytes);
+  while (!request->done()) co_await engine::NextFrame{};
   if (!request->ok()) {
     engine::Log::Warning("Promotion game list: " + request->error());
     co_return;
@@ -134,9 +133,9 @@ engine::Routine Dev_ServerManager::DownloadTextData(std::string url) {
 }
 
 engine::Routine Dev_ServerManager::DownloadAndStoreSpritesToList(std::string url, int index) {
-  std::shared_ptr<platform::HttpRequest> request;
   // Lists written with Windows line ends carry a "\r" on every address.
-  co_await Fetch(request, TrimBlanks(url), kMaxPictureBytes);
+  auto request = Fetch(TrimBlanks(url), kMaxPictureBytes);
+  while (!request->done()) co_await engine::NextFrame{};
   if (request->ok()) {
     if (auto picture = DecodePicture(request->body())) {
       if (index >= 0 && static_cast<size_t>(index) < listOfDownloadedSprites.size())
@@ -156,8 +155,8 @@ engine::Routine Dev_ServerManager::DownloadAndStoreSpritesToList(std::string url
 
 engine::Routine Dev_ServerManager::DownloadOfflineImages(std::string url, std::string path, std::string imgName) {
   while (static_cast<size_t>(downloadedCount()) < listOfImagesUrls.size()) co_await engine::WaitForSeconds{1};
-  std::shared_ptr<platform::HttpRequest> request;
-  co_await Fetch(request, TrimBlanks(url), kMaxPictureBytes);
+  auto request = Fetch(TrimBlanks(url), kMaxPictureBytes);
+  while (!request->done()) co_await engine::NextFrame{};
   if (!request->ok()) {
     engine::Log::Error("Promotion picture for the cache: " + request->error());
     co_return;
