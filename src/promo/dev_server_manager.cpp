@@ -295,6 +295,9 @@ engine::Routine Dev_ServerManager::OpenAndSetMoreGamesItemsOffline(bool openMore
   co_await engine::WaitForSeconds{1};
   listOfRandomIndex.clear();
   if (openMoreGames && OptedInToAutoOpen()) engine::Log::Info("OOO 1");
+  // Before the first language choice the language chooser is on screen; the panel waits for a later run,
+  // whichever of the two start calls came first.
+  if (!StoredSettings::HasKey("language")) co_return;
   auto* menu = engine::GameObject::FindObjectOfType<Dev_MainMenuManager>(true);
   if (!menu) co_return;  // the main menu was left meanwhile
   menu->OpenMoreGamesPanel();

@@ -170,7 +170,14 @@ TEST(ExecutableTest, ScriptsFlagsAndExitCodes) {
 
   Outcome ok = Stellapix(base + "--script -", "frames 2\ndump\n", folder);
   ASSERT_EQ(ok.code, 0) << ok.out;
-  auto first = ok.out.substr(0, ok.out.find('\n'));
+  // Log lines of the boot may come first; the dump is the first line that is a JSON object.
+  std::string first;
+  for (size_t at = 0; at < ok.out.size() && first.empty();) {
+    size_t end = ok.out.find('\n', at);
+    if (end == std::string::npos) end = ok.out.size();
+    if (ok.out[at] == '{') first = ok.out.substr(at, end - at);
+    at = end + 1;
+  }
   auto dump = nlohmann::json::parse(first, nullptr, false);
   ASSERT_FALSE(dump.is_discarded()) << ok.out;
   EXPECT_EQ(dump["scene"], 0);
