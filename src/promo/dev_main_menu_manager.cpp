@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/image/sprite.h"
+#include "engine/input/input.h"
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
 #include "engine/ui/button.h"
@@ -76,6 +77,10 @@ void Dev_MainMenuManager::Start() {
     engine::Log::Info("Main Menu Manager SHOW MORE GAMES POPUP 2");
     data->moreGamesPopupShown = true;
   }
+}
+
+void Dev_MainMenuManager::Update() {
+  if (panelOpen() && engine::Input::GetKeyDown(engine::KeyCode::Escape)) CloseMoreGamesPanel();
 }
 
 bool Dev_MainMenuManager::panelOpen() const { return moreGamesPanel && moreGamesPanel->activeSelf(); }

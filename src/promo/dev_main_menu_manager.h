@@ -52,5 +52,6 @@ class Dev_MainMenuManager : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;  // the back key closes the open more-games panel
   const char* TypeName() const override { return "Dev_MainMenuManager"; }
 };
