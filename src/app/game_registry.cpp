@@ -14,6 +14,7 @@
 #include "play/register_play_components.h"
 #include "tutorial/education.h"
 #include "purchases/register_purchases_components.h"
+#include "promo/register_promo_components.h"
 
 // Each module adds its own one line here.
 void RegisterGameComponents() {
@@ -34,4 +35,5 @@ void RegisterGameComponents() {
   RegisterTutorialComponents();
   RegisterNotifyComponents();
   RegisterPurchasesComponents();
+  RegisterPromoComponents();
 }

@@ -278,7 +278,8 @@ void Engine::LoadNow(int build_index) {
     Log::Error("Scene " + std::to_string(build_index) + " is not in the build list");
     return;
   }
-  s.routines.Clear();
+  // Objects kept across loads keep their routines running (a download outlives the menu it started in).
+  s.routines.StopWhere([&s](const Component& c) { return c.gameObject().scene() != s.persistent.get(); }, true);
   for (auto& d : s.destroys)
     if (GameObject* o = d.object.get(); o && o->scene() == s.persistent.get()) DestroyObjectNow(o);
   s.destroys.clear();

@@ -154,6 +154,17 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
   });
 }
 
+void RoutineScheduler::StopWhere(const std::function<bool(const Component&)>& match, bool ownerless) {
+  for (auto& e : tasks_) {
+    if (!e.owner) {
+      if (ownerless) e.task->cancelled = true;
+    } else if (!e.owner_life.expired() && match(*e.owner)) {
+      e.task->cancelled = true;
+    }
+  }
+  Sweep();
+}
+
 void RoutineScheduler::Clear() {
   for (auto& e : tasks_) e.task->cancelled = true;
   Sweep();

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the routines started by components. Owned by the engine; components use StartCoroutine.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,8 @@ class RoutineScheduler {
 
   size_t count() const { return tasks_.size(); }
   void Clear();
+  // Stops the routines whose owner is alive and matches (or that have no owner, when ownerless is set).
+  void StopWhere(const std::function<bool(const Component&)>& match, bool ownerless);
 
  private:
   struct Entry {

@@ -159,3 +159,30 @@ TEST(EventTest, AHandlerRemovedDuringRaiseIsNotCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine CountFrames(int* frames) {
+  for (;;) {
+    ++*frames;
+    co_await NextFrame{};
+  }
+}
+
+// A download started by a kept object goes on in the next scene; the old scene's routines end with it.
+TEST_F(RoutineTest, RoutinesOfKeptObjectsRunOnAfterALoad) {
+  auto* kept = GameObject::Create("kept")->AddComponent<Host>();
+  GameObject::DontDestroyOnLoad(&kept->gameObject());
+  int kept_frames = 0, scene_frames = 0;
+  kept->StartCoroutine(CountFrames(&kept_frames));
+  host->StartCoroutine(CountFrames(&scene_frames));
+  loop.RunFrames(2);
+  SceneManager::LoadScene(0);
+  loop.RunFrames(1);
+  const int kept_before = kept_frames, scene_before = scene_frames;
+  loop.RunFrames(3);
+  EXPECT_EQ(kept_frames, kept_before + 3);
+  EXPECT_EQ(scene_frames, scene_before);
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include "promo/dev_server_manager.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/image/image_codec.h"
+#include "engine/image/sprite.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
+#include "engine/io/stored_settings.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "platform/net/http_client.h"
+#include "promo/dev_button_manager.h"
+#include "promo/dev_main_menu_manager.h"
+#include "promo/game_list.h"
+
+namespace {
+
+using engine::StoredSettings;
+constexpr size_t kPanelButtons = 12;
+
+std::shared_ptr<platform::HttpRequest> Fetch(const std::string& url, size_t max_bytes) {
+  return platform::HttpClient::Current().Get(url, max_bytes);
+}
+
+std::optional<engine::Texture> DecodePicture(const std::string& bytes) {
+  engine::DecodeLimits limits{Dev_ServerManager::kMaxPictureSide, Dev_ServerManager::kMaxPictureSide};
+  return engine::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), limits);
+}
+
+// The whole "data" folder belongs to this cache; removing it also drops half-written pictures.
+void DeleteFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  if (ec) engine::Log::Error("Could not delete the promotion cache folder " + path + ": " + ec.message());
+}
+
+bool OptedInToAutoOpen() {
+  return StoredSettings::GetInt("VM_GDPR", 0) == 1 && StoredSettings::GetInt("VM_Download", 0) == 1;
+}
+
+}  // namespace
+
+void Dev_ServerManager::Awake() {
+  engine::GameObject::DontDestroyOnLoad(&gameObject());
+  if (engine::GameObject::FindObjectsOfType<Dev_ServerManager>(true).size() > 1)
+    engine::GameObject::Destroy(&gameObject());
+}
+
+bool Dev_ServerManager::Reachable() { return platform::Reachability::IsReachable(); }
+
+std::string Dev_ServerManager::imagesFolder() const {
+  return engine::Paths::Combine(engine::Paths::Combine(engine::Paths::PersistentDataPath(), "data"), "Images");
+}
+
+void Dev_ServerManager::Start() {
+  if (gameObject().destroyed()) return;
+  savePath = engine::Paths::Combine(engine::Paths::PersistentDataPath(), "data");
+  if (StoredSettings::GetInt("VM_DirectoryExists", 0) == 0) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(imagesFolder(), ec)) {
+      DeleteFolder(imagesFolder());
+      engine::Log::Info("Directory Found, Deleted");
+    } else {
+      engine::Log::Info("Directory Not Found");
+    }
+    StoredSettings::SetInt("VM_OfflineImages", 0);
+    StoredSettings::SetInt("VM_DirectoryExists", 1);
+  }
+  imgOfflineCount = StoredSettings::GetInt("VM_OfflineImages", 0);
+
+  if (Reachable()) {
+    StartCoroutine(DownloadTextData(moreGamesTxtFileUrl));
+    if (Reachable()) StartCoroutine(SetGameImagesToButtons());
+  }
+  if (imgOfflineCount >= 1 && static_cast<size_t>(imgOfflineCount) >= listOfImagesUrls.size() &&
+      !serverUpdateAvailable) {
+    engine::Log::Info("Going To Get Offlline Images");
+    GetOfflineImagesFromDisk(imagesFolder());
+    GetOfflineAppLinks();
+    if (!moreGamesPopupShown) {
+      StartCoroutine(OpenAndSetMoreGamesItemsOffline(true));
+      engine::Log::Info("Server Manager SHOW MORE GAMES POPUP");
+    }
+  }
+}
+
+engine::Routine Dev_ServerManager::DownloadTextData(std::string url) {
+  if (url.empty()) {
+    engine::Log::Warning("No promotion server address is set (moreGamesTxtFileUrl); the more-games panel uses the device cache");
+    co_return;
+  }
+  auto request = Fetch(url, kMaxListBytes);
+  while (!request->done()) co_await engine::NextFrame{};
+  if (!request->ok()) {
+    engine::Log::Warning("Promotion game list: " + request->error());
+    co_return;
+  }
+  request = Fetch(url, kMaxListBytes);
+  while (!request->done()) co_await engine::NextFrame{};
+  if (!request->ok()) {
+    engine::Log::Warning("Promotion game list: " + request->error());
+    co_return;
+  }
+  GameList list = GameList::Parse(request->body());
+  listOfWords = std::move(list.lines);
+  listOfImagesUrls = std::move(list.imageUrls);
+  listOfAppUrls = std::move(list.appUrls);
+  listOfNameUrls = std::move(list.names);
+  isRandom = listOfWords.size() >= GameList::kRandomModeLines;
+  isStatic = !isRandom;
+
+  const bool changed = static_cast<size_t>(imgOfflineCount) != listOfImagesUrls.size();
+  if (changed) {
+    StoredSettings::SetInt("VM_OfflineImages", 0);
+    DeleteFolder(savePath);
+    serverUpdateAvailable = true;
+    engine::Log::Info("SERVER UPDATE FOUND, GOING TO UPDATE DATA");
+    listOfDownloadedSprites.assign(listOfImagesUrls.size(), nullptr);
+    for (size_t i = 0; i < listOfImagesUrls.size(); ++i)
+      StartCoroutine(DownloadAndStoreSpritesToList(listOfImagesUrls[i], static_cast<int>(i)));
+  }
+  if (!listOfImagesUrls.empty() && (changed || serverUpdateAvailable)) {
+    DeleteFolder(savePath);
+    for (size_t i = 0; i < listOfImagesUrls.size(); ++i)
+      StartCoroutine(DownloadOfflineImages(listOfImagesUrls[i], savePath, "Image" + std::to_string(i) + ".png"));
+  }
+}
+
+engine::Routine Dev_ServerManager::DownloadAndStoreSpritesToList(std::string url, int index) {
+  // Lists written with Windows line ends carry a "\r" on every address.
+  auto request = Fetch(TrimBlanks(url), kMaxPictureBytes);
+  while (!request->done()) co_await engine::NextFrame{};
+  if (request->ok()) {
+    if (auto picture = DecodePicture(request->body())) {
+      if (index >= 0 && static_cast<size_t>(index) < listOfDownloadedSprites.size())
+        listOfDownloadedSprites[index] = MakeSprite(std::make_shared<engine::Texture>(std::move(*picture)));
+    } else {
+      engine::Log::Warning("Promotion picture is not a readable PNG or JPEG: " + url);
+    }
+  } else {
+    engine::Log::Warning("Promotion picture: " + request->error());
+  }
+  for (size_t i = 0; i < listOfAppUrls.size(); ++i) {
+    const std::string key = "AppUrl" + std::to_string(i);
+    if (!StoredSettings::HasKey(key) || StoredSettings::GetString(key) != listOfAppUrls[i])
+      StoredSettings::SetString(key, listOfAppUrls[i]);
+  }
+}
+
+engine::Routine Dev_ServerManager::DownloadOfflineImages(std::string url, std::string path, std::string imgName) {
+  while (static_cast<size_t>(downloadedCount()) < listOfImagesUrls.size()) co_await engine::WaitForSeconds{1};
+  auto request = Fetch(TrimBlanks(url), kMaxPictureBytes);
+  while (!request->done()) co_await engine::NextFrame{};
+  if (!request->ok()) {
+    engine::Log::Error("Promotion picture for the cache: " + request->error());
+    co_return;
+  }
+  // Only pictures reach the cache, so a later start never has to read anything else from it.
+  if (!DecodePicture(request->body())) {
+    engine::Log::Error("Promotion picture for the cache is not a readable PNG or JPEG: " + url);
+    co_return;
+  }
+  engine::Log::Info("Success");
+  if (!saveImage(engine::Paths::Combine(engine::Paths::Combine(path, "Images"), imgName), request->body())) co_return;
+  if (StoredSettings::GetInt("VM_OfflineImages", 0) < static_cast<int>(listOfImagesUrls.size()))
+    StoredSettings::SetInt("VM_OfflineImages", StoredSettings::GetInt("VM_OfflineImages", 0) + 1);
+  imgOfflineCount = StoredSettings::GetInt("VM_OfflineImages", 0);
+  StoredSettings::SetInt(imgName, 1);
+}
+
+bool Dev_ServerManager::saveImage(const std::string& path, const std::string& imageBytes) {
+  std::string shown = path;
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty() && !engine::EnsureDirectory(folder.string())) {
+    engine::Log::Error("Could not create the folder of " + shown);
+    return false;
+  }
+  if (!engine::WriteFileAtomic(path, std::string_view(imageBytes))) {
+    engine::Log::Error("Could not save image to " + shown);
+    return false;
+  }
+  engine::Log::Info("Saved Image To: " + shown);
+  return true;
+}
+
+std::shared_ptr<engine::Texture> Dev_ServerManager::LoadPNG(const std::string& filePath) {
+  auto bytes = engine::ReadFile(filePath);
+  if (!bytes) return nullptr;
+  auto picture = DecodePicture(*bytes);
+  if (!picture) {
+    engine::Log::Warning("Cached promotion picture cannot be read: " + filePath);
+    return nullptr;
+  }
+  return std::make_shared<engine::Texture>(std::move(*picture));
+}
+
+std::shared_ptr<engine::Sprite> Dev_ServerManager::MakeSprite(std::shared_ptr<engine::Texture> texture) {
+  if (!texture) return nullptr;
+  engine::Rect rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+  return engine::Sprite::Create(std::move(texture), rect, {0, 0});
+}
+
+void Dev_ServerManager::GetOfflineImagesFromDisk(const std::string& path) {
+  listOfTextures.clear();
+  listOfOfflineImages.clear();
+  const int count = StoredSettings::GetInt("VM_OfflineImages", 0);
+  for (int i = 0; i < count; ++i) {
+    auto texture = LoadPNG(engine::Paths::Combine(path, "Image" + std::to_string(i) + ".png"));
+    listOfTextures.push_back(texture);
+    listOfOfflineImages.push_back(MakeSprite(texture));
+  }
+}
+
+void Dev_ServerManager::GetOfflineAppLinks() {
+  listOfOfflineLinks.clear();
+  const int count = StoredSettings::GetInt("VM_OfflineImages", 0);
+  for (int i = 0; i < count; ++i) listOfOfflineLinks.push_back(StoredSettings::GetString("AppUrl" + std::to_string(i), ""));
+}
+
+int Dev_ServerManager::downloadedCount() const {
+  return static_cast<int>(std::count_if(listOfDownloadedSprites.begin(), listOfDownloadedSprites.end(),
+                                        [](const auto& s) { return s != nullptr; }));
+}
+
+void Dev_ServerManager::FillButton(engine::Button* button, int game, Source source) {
+  if (!button || game < 0) return;
+  const auto& sprites = source == Source::Cache ? listOfOfflineImages : listOfDownloadedSprites;
+  const auto& links = source == Source::Cache ? listOfOfflineLinks : listOfAppUrls;
+  if (static_cast<size_t>(game) >= sprites.size() || !sprites[game]) return;  // that picture never arrived
+  if (auto* image = button->GetComponent<engine::Image>()) {
+    image->sprite = sprites[game];
+    image->color = engine::Color(1, 1, 1, 1);
+  }
+  if (auto* manager = button->GetComponent<Dev_ButtonManager>()) {
+    manager->linkIndex = game;
+    manager->myUrl = static_cast<size_t>(game) < links.size() ? links[game] : "";
+  }
+  for (auto* label : button->gameObject().GetComponentsInChildren<engine::Text>(true)) label->text.clear();
+}
+
+void Dev_ServerManager::FillInOrder(Dev_MainMenuManager& menu, Source source, size_t games) {
+  const size_t count = std::min(games, menu.listOfMoreGamesButtons.size());
+  for (size_t j = 0; j < count; ++j) FillButton(menu.listOfMoreGamesButtons[j], static_cast<int>(j), source);
+}
+
+void Dev_ServerManager::FillAtRandom(Dev_MainMenuManager& menu, Source source, size_t games) {
+  // Distinct games only, so never more draws than there are games.
+  const size_t count = std::min({kPanelButtons, menu.listOfMoreGamesButtons.size(), games});
+  for (size_t j = 0; j < count; ++j) {
+    int g = 0;
+    do {
+      g = engine::Random::Range(0, static_cast<int>(games));
+    } while (std::find(listOfRandomIndex.begin(), listOfRandomIndex.end(), g) != listOfRandomIndex.end());
+    listOfRandomIndex.push_back(g);
+    FillButton(menu.listOfMoreGamesButtons[j], g, source);
+  }
+}
+
+engine::Routine Dev_ServerManager::SetGameImagesToButtons() {
+  for (;;) {
+    co_await engine::WaitForSeconds{1};
+    listOfRandomIndex.clear();
+    if (engine::SceneManager::activeSceneIndex() != 0) co_return;
+    const size_t addresses = listOfImagesUrls.size();
+    if (addresses == 0 ||
+        (static_cast<size_t>(downloadedCount()) < addresses && static_cast<size_t>(imgOfflineCount) != addresses)) {
+      engine::Log::Info("Checking---");
+      if (imgOfflineCount == 0) continue;
+      co_return;
+    }
+    auto* menu = engine::GameObject::FindObjectOfType<Dev_MainMenuManager>(true);
+    if (OptedInToAutoOpen()) {
+      engine::Log::Info("OOO 2");
+      if (menu) menu->OpenMoreGamesPanel();
+    }
+    if (menu && engine::SceneManager::activeSceneIndex() == 0) {
+      const Source source = listOfOfflineImages.empty() ? Source::Downloaded : Source::Cache;
+      const size_t games = source == Source::Cache ? listOfOfflineImages.size() : addresses;
+      if (isStatic) FillInOrder(*menu, source, games);
+      else FillAtRandom(*menu, source, games);
+    }
+    moreGamesPopupShown = true;
+    co_return;
+  }
+}
+
+engine::Routine Dev_ServerManager::OpenAndSetMoreGamesItemsOffline(bool openMoreGames) {
+  co_await engine::WaitForSeconds{1};
+  listOfRandomIndex.clear();
+  if (openMoreGames && OptedInToAutoOpen()) engine::Log::Info("OOO 1");
+  // Before the first language choice the language chooser is on screen; the panel waits for a later run,
+  // whichever of the two start calls came first.
+  if (!StoredSettings::HasKey("language")) co_return;
+  auto* menu = engine::GameObject::FindObjectOfType<Dev_MainMenuManager>(true);
+  if (!menu) co_return;  // the main menu was left meanwhile
+  menu->OpenMoreGamesPanel();
+  moreGamesPopupShown = true;
+  const size_t cached = listOfOfflineImages.size();
+  if (cached < 13) FillInOrder(*menu, Source::Cache, cached);
+  else FillAtRandom(*menu, Source::Cache, cached);
+}

@@ -1,0 +1,73 @@
+// The real start scene with the bundled promotion catalogue: the menu button, the panel it opens, the
+// store links behind the pictures, and the panel that opens by itself on a later offline start.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/scenario_runner.h"
+#include "platform/browser/browser.h"
+#include "platform/net/http_client.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MoreGamesScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("stellapix-promo-game-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto recording = std::make_unique<platform::RecordingBrowser>();
+    browser = recording.get();
+    platform::Browser::Install(std::move(recording));
+  }
+  void TearDown() override {
+    platform::Browser::Install(nullptr);
+    platform::Reachability::SetForTests(-1);
+    fs::remove_all(folder);
+  }
+  ScenarioRunner::Options Options() const {
+    ScenarioRunner::Options options;
+    options.data = folder.string();
+    return options;
+  }
+  fs::path folder;
+  platform::RecordingBrowser* browser = nullptr;
+};
+
+TEST_F(MoreGamesScene, TheMenuButtonOpensThePanelOfTheBundledGamesAndItsPicturesOpenTheirStorePages) {
+  platform::Reachability::SetForTests(1);
+  {
+    ScenarioRunner game(Options());
+    auto step = game.Run("tap Field/english\nwait 3");
+    ASSERT_TRUE(step.ok) << step.error;
+    auto promo = game.Dump()["promo"];
+    EXPECT_EQ(promo["gamesKnown"], 12);
+    EXPECT_EQ(promo["cachedPictures"], 12);
+    EXPECT_EQ(promo["panelOpen"], false);  // no consent to open by itself
+
+    step = game.Run("tap moreGames\nframes 3\nexpect promo.panelOpen true");
+    ASSERT_TRUE(step.ok) << step.error;
+    promo = game.Dump()["promo"];
+    for (const auto& button : promo["buttons"]) {
+      EXPECT_EQ(button["picture"], true);
+      EXPECT_TRUE(button["url"].get<std::string>().starts_with("https://quellmor.example/games/")) << button;
+    }
+    step = game.Run("tap game4\nframes 2\ntap closeMoreGames\nframes 2\nexpect promo.panelOpen false");
+    ASSERT_TRUE(step.ok) << step.error;
+    EXPECT_EQ(browser->opened, (std::vector<std::string>{"https://quellmor.example/games/quiz-lantern"}));
+  }
+
+  // The next start has no network: the cached games open the panel once the menu has settled.
+  platform::Reachability::SetForTests(0);
+  ScenarioRunner later(Options());
+  auto step = later.Run("wait 2\nexpect promo.panelOpen true\nexpect promo.buttons.11.picture true\n"
+                        "key escape\nframes 2\nexpect promo.panelOpen false\ntap play\nframes 3");
+  ASSERT_TRUE(step.ok) << step.error;
+  EXPECT_EQ(later.Dump()["browser"]["built"], true);  // the menu under the closed panel still answers
+}
+
+}  // namespace

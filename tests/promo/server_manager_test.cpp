@@ -1,0 +1,206 @@
+// The promotion data side over a loopback server: what is downloaded, what reaches the device cache,
+// when a later run uses the cache instead of the network, and what the panel shows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "promo_world.h"
+
+namespace {
+
+using engine::StoredSettings;
+namespace fs = std::filesystem;
+
+std::set<int> Distinct(const std::vector<int>& games) {
+  std::set<int> out;
+  for (int g : games)
+    if (g >= 0) out.insert(g);
+  return out;
+}
+
+TEST(PromoData, FirstStartRemovesAnOldCacheAndGivesEveryKeyItsDefault) {
+  PromoWorld world;
+  const fs::path old = world.folder.path() / "data" / "Images";
+  fs::create_directories(old);
+  std::ofstream(old / "Image0.png") << "old";
+  StoredSettings::SetInt("VM_GDPR", 1);  // an existing value is kept
+  engine::LogCapture log;
+  world.listUrl = "";
+  world.Start();
+  world.loop.RunFrames(2);
+
+  EXPECT_TRUE(log.Contains("Directory Found, Deleted"));
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_EQ(StoredSettings::GetInt("VM_DirectoryExists", -1), 1);
+  EXPECT_EQ(StoredSettings::GetInt("VM_OfflineImages", -1), 0);
+  EXPECT_EQ(StoredSettings::GetInt("VM_GDPR", -1), 1);
+  for (const char* key : {"VM_PromotionReward", "VM_Download", "VM_MoreGamesPopup", "VM_PromotionPopup"})
+    EXPECT_TRUE(StoredSettings::HasKey(key)) << key;
+  EXPECT_TRUE(StoredSettings::HasKey("VM_Path"));
+  EXPECT_TRUE(log.Contains("No promotion server address", engine::LogLevel::Warning));
+
+  // The clean-up is done once per installation.
+  fs::create_directories(old);
+  world.Restart();
+  world.loop.RunFrames(2);
+  EXPECT_TRUE(fs::exists(old));
+}
+
+// Also a list written with Windows line ends: every address and link carries a "\r".
+TEST(PromoData, AnOnlineRunDownloadsCachesAndFillsThePanelInListOrder) {
+  for (const std::string line_end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(line_end == "\n" ? "LF" : "CRLF");
+    PromoWorld world;
+    world.ServeGames(12, line_end);
+    engine::LogCapture log;
+    world.Start();
+    ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(12); }));
+
+    Dev_ServerManager& data = *world.data();
+    EXPECT_EQ(world.server.Requests("/list.txt"), 2);
+    EXPECT_EQ(data.listOfImagesUrls.size(), 12u);
+    EXPECT_TRUE(data.isStatic);
+    EXPECT_FALSE(data.isRandom);
+    EXPECT_TRUE(log.Contains("SERVER UPDATE FOUND, GOING TO UPDATE DATA"));
+    for (int i = 0; i < 12; ++i) {
+      const std::string name = "Image" + std::to_string(i) + ".png";
+      EXPECT_EQ(engine::ReadFile(world.folder.File("data/Images/" + name)), PromoWorld::Picture(i)) << name;
+      EXPECT_EQ(StoredSettings::GetInt(name, 0), 1) << name;
+      EXPECT_EQ(TrimBlanks(StoredSettings::GetString("AppUrl" + std::to_string(i))), PromoWorld::Link(i));
+    }
+    std::string shown = world.folder.File("data/Images/Image3.png");
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    EXPECT_TRUE(log.Contains("Saved Image To: " + shown));
+
+    EXPECT_FALSE(world.menu()->panelOpen());  // no consent to open it by itself
+    EXPECT_EQ(world.ShownGames(12), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    world.ExpectLinksMatchPictures(12);
+    auto* label = world.menu()->listOfMoreGamesButtons[5]->GetComponentInChildren<engine::Text>(true);
+    EXPECT_EQ(label->text, "");
+
+    world.menu()->OpenMoreGamesPanel();
+    world.loop.RunFrames(1);
+    world.menu()->listOfMoreGamesButtons[4]->onClick.Invoke();
+    ASSERT_EQ(world.browser->opened.size(), 1u);
+    EXPECT_EQ(world.browser->opened[0], PromoWorld::Link(4));
+    EXPECT_TRUE(log.Contains("Static URL - " + PromoWorld::Link(4)));
+  }
+}
+
+TEST(PromoData, ALaterRunWithAnUnchangedListUsesTheCacheOnlineOrOffline) {
+  PromoWorld world;
+  world.ServeGames(12);
+  world.Start();
+  ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(12); }));
+  StoredSettings::SetString("language", "english");
+  const int pictures = world.PictureRequests();
+
+  for (int online : {1, 0}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    platform::Reachability::SetForTests(online);
+    const int lists = world.server.Requests("/list.txt");
+    world.Restart();
+    ASSERT_TRUE(world.RunUntil([&] { return world.menu()->panelOpen(); }));
+    world.loop.RunFrames(3);
+    EXPECT_EQ(world.PictureRequests(), pictures);
+    EXPECT_EQ(world.server.Requests("/list.txt"), lists + (online ? 2 : 0));
+    EXPECT_EQ(world.ShownGames(12), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    world.ExpectLinksMatchPictures(12);
+    EXPECT_TRUE(world.data()->moreGamesPopupShown);
+  }
+}
+
+TEST(PromoData, BeforeTheFirstLanguageChoiceThePanelStaysClosedEvenWithACache) {
+  PromoWorld world;
+  world.ServeGames(12);
+  world.Start();
+  ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(12); }));
+  platform::Reachability::SetForTests(0);
+  engine::LogCapture log;
+  world.Restart();
+  world.loop.RunSeconds(3);
+  EXPECT_TRUE(log.Contains("Main Menu Manager SHOW MORE GAMES POPUP  - - NOT OPENING"));
+  EXPECT_FALSE(world.menu()->panelOpen());
+}
+
+TEST(PromoData, AListThatGrowsRebuildsTheCacheAndThirteenGamesAreShownTwelveAtRandom) {
+  PromoWorld world;
+  world.ServeGames(12);
+  world.Start();
+  ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(12); }));
+  StoredSettings::SetString("language", "english");
+
+  world.ServeGames(13);  // 39 lines
+  engine::LogCapture log;
+  world.Restart();
+  ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(13); }));
+  EXPECT_TRUE(log.Contains("SERVER UPDATE FOUND, GOING TO UPDATE DATA"));
+  EXPECT_TRUE(world.data()->isRandom);
+  EXPECT_EQ(engine::ReadFile(world.folder.File("data/Images/Image12.png")), PromoWorld::Picture(12));
+  EXPECT_EQ(Distinct(world.ShownGames(13)).size(), 12u);
+  world.ExpectLinksMatchPictures(13);
+
+  // Offline, the thirteen cached games fill the panel at random too.
+  platform::Reachability::SetForTests(0);
+  world.Restart();
+  ASSERT_TRUE(world.RunUntil([&] { return world.menu()->panelOpen(); }));
+  world.loop.RunFrames(3);
+  EXPECT_EQ(world.data()->listOfOfflineImages.size(), 13u);
+  EXPECT_EQ(Distinct(world.ShownGames(13)).size(), 12u);
+  world.ExpectLinksMatchPictures(13);
+}
+
+TEST(PromoData, BrokenDownloadsAreLoggedAndNeverReachTheCache) {
+  PromoWorld world;
+  world.ServeGames(12);
+  world.server.Set("/pic2.png", {200, "<html>not a picture</html>"});
+  world.server.Set("/pic7.png", {404, "gone"});
+  engine::LogCapture log;
+  world.Start();
+  world.RunUntil([&] { return world.PictureRequests() >= 12; });
+  world.loop.RunSeconds(3);
+  EXPECT_TRUE(log.Contains("not a readable PNG or JPEG", engine::LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("404", engine::LogLevel::Warning));
+  EXPECT_EQ(world.data()->downloadedCount(), 10);
+  EXPECT_EQ(StoredSettings::GetInt("VM_OfflineImages", -1), 0);  // waits for every panel picture
+  EXPECT_FALSE(fs::exists(world.folder.path() / "data" / "Images"));
+}
+
+TEST(PromoData, AFailedListRequestLeavesTheCacheInCharge) {
+  PromoWorld world;
+  world.ServeGames(12);
+  world.Start();
+  ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(12); }));
+  StoredSettings::SetString("language", "english");
+  world.server.Set("/list.txt", {500, "down"});
+  engine::LogCapture log;
+  world.Restart();
+  ASSERT_TRUE(world.RunUntil([&] { return world.menu()->panelOpen(); }));
+  world.loop.RunFrames(3);
+  EXPECT_TRUE(log.Contains("Promotion game list: HTTP error 500", engine::LogLevel::Warning));
+  EXPECT_EQ(world.ShownGames(12).front(), 0);
+  world.ExpectLinksMatchPictures(12);
+  EXPECT_EQ(StoredSettings::GetInt("VM_OfflineImages", -1), 12);
+}
+
+TEST(PromoData, ACachedPictureThatCannotBeReadLeavesItsButtonEmpty) {
+  PromoWorld world;
+  world.ServeGames(12);
+  world.Start();
+  ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(12); }));
+  StoredSettings::SetString("language", "english");
+  ASSERT_TRUE(engine::WriteFileAtomic(world.folder.File("data/Images/Image1.png"), std::string_view("broken")));
+  platform::Reachability::SetForTests(0);
+  engine::LogCapture log;
+  world.Restart();
+  ASSERT_TRUE(world.RunUntil([&] { return world.menu()->panelOpen(); }));
+  world.loop.RunFrames(3);
+  EXPECT_TRUE(log.Contains("Cached promotion picture cannot be read", engine::LogLevel::Warning));
+  std::vector<int> shown = world.ShownGames(12);
+  EXPECT_EQ(shown[0], 0);
+  EXPECT_EQ(shown[1], -1);
+  EXPECT_EQ(shown[2], 2);
+  world.ExpectLinksMatchPictures(12);
+}
+
+}  // namespace
