@@ -11,6 +11,7 @@
 #include "menus/register_menus_components.h"
 #include "modes/register_modes_components.h"
 #include "play/register_play_components.h"
+#include "prompts/register_prompts_components.h"
 
 // Each module adds its own one line here.
 void RegisterGameComponents() {
@@ -28,4 +29,5 @@ void RegisterGameComponents() {
   RegisterPlayComponents();
   RegisterHintsComponents();
   RegisterModesComponents();
+  RegisterPromptsComponents();
 }
