@@ -54,6 +54,18 @@ TEST(PromptsScreenshots, EveryPopupAndBothConsentScreens) {
       world.loop.RunFrames(1);
     }
   }
+  // Two prompts due on the same level, as the level screen opens them.
+  MenusWorld world;
+  world.configure = [](DataManager& d) {
+    d.isRatePopupNeeded = d.isInstaPopupNeeded = true;
+    d.afterEeachLevel = d.instaafterEeachLevel = 1;
+  };
+  world.Boot();
+  MenusWorld::SetProgress(*DataManager::Instance, "Animals", 2);
+  world.OpenCategories();
+  world.Tap(*world.ButtonOf("Animals"));
+  world.loop.RunFrames(120);
+  Shot("level-with-prompts.png");
 }
 
 }  // namespace
