@@ -50,7 +50,7 @@ class PromptPopups : public ::testing::Test {
 
   // Every popup in `on` due after each level, each with a link of its own; opens level `level`.
   DataManager* OpenWith(std::initializer_list<const Prompt*> on, int level = 2) {
-    world.configure = [on](DataManager& d) {
+    world.configure = [on = std::vector<const Prompt*>(on)](DataManager& d) {
       for (const Prompt* p : on) {
         d.*(p->enabled) = true;
         d.*(p->interval) = 1;
@@ -161,12 +161,14 @@ TEST_F(PromptPopups, TapsInTheFrameThePopupClosesAreIgnored) {
   EXPECT_FALSE(engine::StoredSettings::HasKey("promo_instagram"));
   EXPECT_TRUE(browser->opened.empty());
 
-  OpenWith({&insta}, 3);
+  data = OpenWith({&insta}, 3);  // a fresh boot: the old service is gone
+  const int before = data->coins;
   popup = engine::GameObject::FindObjectOfType<InstaPopup>();
+  ASSERT_NE(popup, nullptr);
   popup->action->Press();
   popup->action->Press();
   world.loop.RunFrames(1);
-  EXPECT_EQ(data->coins, coins + 250);
+  EXPECT_EQ(data->coins, before + 250);
   EXPECT_EQ(browser->opened.size(), 1u);
 }
 
