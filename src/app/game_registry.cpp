@@ -15,6 +15,7 @@
 #include "tutorial/education.h"
 #include "purchases/register_purchases_components.h"
 #include "promo/register_promo_components.h"
+#include "prompts/register_prompts_components.h"
 
 // Each module adds its own one line here.
 void RegisterGameComponents() {
@@ -36,4 +37,5 @@ void RegisterGameComponents() {
   RegisterNotifyComponents();
   RegisterPurchasesComponents();
   RegisterPromoComponents();
+  RegisterPromptsComponents();
 }

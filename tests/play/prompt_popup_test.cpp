@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/io/resource_store.h"
 #include "play_world.h"
@@ -26,8 +27,10 @@ class PromptPopupTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(real / "resources"))
       if (entry.path().filename() != "~PREFABS")
         fs::create_directory_symlink(entry.path(), assets_ / "resources" / entry.path().filename());
+    const std::set<std::string> stand_ins = {"RatePopup.json", "WordsPopup.json", "GeneralQuizPopup.json"};
     for (const auto& entry : fs::directory_iterator(real / "resources" / "~PREFABS"))
-      fs::create_symlink(entry.path(), assets_ / "resources" / "~PREFABS" / entry.path().filename());
+      if (!stand_ins.count(entry.path().filename().string()))  // writing through a link would change the real one
+        fs::create_symlink(entry.path(), assets_ / "resources" / "~PREFABS" / entry.path().filename());
     for (const char* name : {"RatePopup", "WordsPopup", "GeneralQuizPopup"})
       std::ofstream(assets_ / "resources" / "~PREFABS" / (std::string(name) + ".json"))
           << R"({"name": ")" << name << R"(", "components": [{"type": "RectTransform"}]})";

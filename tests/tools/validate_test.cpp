@@ -84,6 +84,11 @@ const Breakage kBreakages[] = {
     {"answer box template missing", [](auto& p) { p.Remove("resources/~PREFABS/ChoseAnAnswerBox.json"); }, "templates", "template ChoseAnAnswerBox is missing", "", 0},
     {"template not JSON", [](auto& p) { p.Write("resources/~PREFABS/Letter.json", "{"); }, "templates", "template Letter is not valid JSON", "", 0},
     {"template needed by a setting", [](auto& p) { p.EditSettings([](Json& f) { f["debugButton"] = true; }); }, "templates", "template DebugButton is missing (needed by debugButton)", "", 0},
+    {"consent button tinted", [](auto& p) { p.Write("resources/~PREFABS/GDPR_dialog.json", R"({"name": "GDPR_dialog",
+       "components": [{"type": "GDPRdialog", "fields": {"yes": "yes", "no": "no"}}],
+       "children": [{"name": "yes", "components": [{"type": "Image", "fields": {"color": "#35A86B"}}]},
+                    {"name": "no", "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 1]}}]}]})"); },
+     "templates", "GDPRdialog.yes is \"#35A86B\"; it must be white", "", 0},
     {"sound missing", [](auto& p) { p.Remove("resources/Sounds/startAim.wav"); }, "sounds", "\"startAim\" is missing", "", 0},
     {"sound unreadable", [](auto& p) { p.Write("resources/Sounds/blup.wav", "RIFF...."); }, "sounds", "\"blup\" cannot be read", "", 0},
 };

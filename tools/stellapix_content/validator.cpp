@@ -467,10 +467,49 @@ class Checker {
       }
       for (const std::string& p : data->problems()) report_.Error("templates", file, p);
     }
+    CheckConsentMarks();
     if (has(GameType::ChoseAnAnswer) && SceneData::LoadTemplate("ChoseAnAnswerBox", nullptr) && answerButtons_ == 0)
       report_.Error("templates", "resources/~PREFABS/ChoseAnAnswerBox.json", "the ChoseAnAnswerBox component lists no answer buttons");
     if (has(GameType::FourImages) && SceneData::LoadTemplate("FourPictures", nullptr) && !fourSlotsDeclared_)
       report_.Error("templates", "resources/~PREFABS/FourPictures.json", "the FourImagesManager component lists no picture slots");
+  }
+
+  // The consent screens mark the choice in force by tinting its button from white to pink; a button of
+  // any other colour can never show which choice is in force.
+  void CheckConsentMarks() {
+    for (auto [name, type] : {std::pair{"GDPR", "GDPRpopup"}, std::pair{"GDPR_dialog", "GDPRdialog"}}) {
+      auto data = SceneData::LoadTemplate(name, nullptr);
+      const Json* fields = data ? data->FindComponentFields(type) : nullptr;
+      if (!fields) continue;
+      const std::string file = std::string("resources/~PREFABS/") + name + ".json";
+      for (const char* button : {"yes", "no"}) {
+        if (!fields->contains(button) || !(*fields)[button].is_string()) {
+          report_.Error("templates", file, std::string(type) + " names no " + button + " button");
+          continue;
+        }
+        const std::string path = (*fields)[button].get<std::string>();
+        const Json* object = data->FindObject(std::string(name) + "/" + path);
+        if (!object) {
+          report_.Error("templates", file, std::string(type) + "." + button + " names " + Quote(path) + ", which is not in the template");
+          continue;
+        }
+        const Json* image = SceneData::ComponentFields(*object, "Image");
+        if (image && image->contains("color") && !IsWhite((*image)["color"]))
+          report_.Error("templates", file, std::string(type) + "." + button + " is " + (*image)["color"].dump() +
+                                               "; it must be white (#FFFFFF) for the mark of the current choice to show");
+      }
+    }
+  }
+  static bool IsWhite(const Json& c) {
+    if (c.is_string()) {
+      std::string hex = c.get<std::string>();
+      std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char ch) { return std::toupper(ch); });
+      return hex == "#FFFFFF" || hex == "#FFFFFFFF";
+    }
+    if (!c.is_array() || c.size() < 3 || c.size() > 4) return false;
+    for (const Json& v : c)
+      if (!v.is_number() || v.get<double>() != 1.0) return false;
+    return true;
   }
 
   // ---- sounds the game plays by name ----

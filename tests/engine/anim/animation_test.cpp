@@ -320,14 +320,22 @@ TEST(ShippedClips, EveryGameNameLoadsAndChangesWhatThePlayerSees) {
     GameObject* o = GameObject::Create(name);
     o->AddComponent<RectTransform>();
     o->AddComponent<Image>();
-    for (const char* child : {"ADcanvas", "IAPbuttons"}) {
-      GameObject* c = GameObject::Create(child, o);
+    // The parts of the screens that clips reach by path, parents before children.
+    const std::vector<std::string> parts = {"ADcanvas", "IAPbuttons", "Panel", "Panel/Front", "Panel/Question",
+                                            "Panel/confirm", "Panel/confirm/check"};
+    for (const std::string& part : parts) {
+      const size_t slash = part.rfind('/');
+      GameObject* parent = slash == std::string::npos ? o : o->Find(part.substr(0, slash));
+      GameObject* c = GameObject::Create(part.substr(slash + 1), parent);
       c->AddComponent<RectTransform>();
-      c->SetActive(false);
+      c->AddComponent<Image>();
+      c->SetActive(part.find('/') != std::string::npos);  // top-level parts start hidden, as on screen
     }
-    auto look = [o] {
+    auto look = [o, &parts] {
       std::vector<float> v;
-      for (GameObject* t : {o, o->Find("ADcanvas"), o->Find("IAPbuttons")}) {
+      std::vector<GameObject*> targets = {o};
+      for (const std::string& part : parts) targets.push_back(o->Find(part));
+      for (GameObject* t : targets) {
         for (auto p : {AnimProperty::Alpha, AnimProperty::Color, AnimProperty::Scale, AnimProperty::Position,
                        AnimProperty::Rotation, AnimProperty::Active})
           for (float f : ReadAnimProperty(*t, p)) v.push_back(f);
