@@ -1,5 +1,6 @@
 #include "app/game_registry.h"
 
+#include "ads/register_ads_components.h"
 #include "data/register_data_components.h"
 #include "engine/anim/register_anim_components.h"
 #include "engine/audio/register_audio_components.h"
@@ -28,4 +29,5 @@ void RegisterGameComponents() {
   RegisterPlayComponents();
   RegisterHintsComponents();
   RegisterModesComponents();
+  RegisterAdsComponents();
 }
