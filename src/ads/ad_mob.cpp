@@ -50,7 +50,7 @@ void AdMob::Initialize() {
   rewardBasedVideo->events.loaded = [] {};  // only banner loads carry anything to take
 
   if (AdsAllowed()) {
-    interstitial = sdk.CreateInterstitial(adUnitId);
+    interstitial = sdk.CreateInterstitial(adUnitId).release();
     interstitial->events.failedToLoad = [](const std::string& m) { HandleOnAdFailedToLoad("interstitial", m); };
     interstitial->events.closed = [] { HandleOnAdClosed(); };
     interstitial->events.loaded = [] {};
@@ -61,7 +61,8 @@ void AdMob::Initialize() {
     size.width = platform::AdSize::kFullWidth;
     size.height = static_cast<int>(std::max(w, h) / std::min(w, h) * 35.0f);
     bannerView = sdk.CreateBanner(adBannerId, size, s.bannerOnTop ? platform::AdPosition::Top
-                                                                 : platform::AdPosition::Bottom);
+                                                                 : platform::AdPosition::Bottom)
+                     .release();
     bannerView->events.failedToLoad = [](const std::string& m) { HandleOnAdFailedToLoad("banner", m); };
     bannerView->events.closed = [] { HandleOnBannerClosed(); };
     bannerView->events.loaded = [] { HandleBannerLoad(); };
@@ -161,9 +162,15 @@ void AdMob::OnDestroy() {
     rewardBasedVideo->events = {};
     rewardBasedVideo->rewarded = nullptr;
   }
-  interstitial.reset();
-  bannerView.reset();
+  DropAdObjects();
   rewardBasedVideo = nullptr;
+}
+
+void AdMob::DropAdObjects() {
+  delete interstitial;
+  interstitial = nullptr;
+  delete bannerView;
+  bannerView = nullptr;
 }
 
 void AdMob::HandleRewardBasedVideoRewarded(double amount) {
@@ -232,8 +239,7 @@ void AdMob::HandleOnBannerClosed() {
 void AdMob::ResetStatics() {
   coinsReward = 0;
   rewardBasedVideo = nullptr;
-  interstitial.reset();
-  bannerView.reset();
+  DropAdObjects();
   adAppId.clear();
   adUnitId.clear();
   adRewardedId.clear();

@@ -16,8 +16,10 @@ class AdMob : public engine::Component {
  public:
   static inline int coinsReward = 0;
   static inline platform::RewardedVideoAd* rewardBasedVideo = nullptr;
-  static inline std::unique_ptr<platform::InterstitialAd> interstitial;
-  static inline std::unique_ptr<platform::BannerAd> bannerView;
+  // Owned here, and deleted when the controller goes (not by a destructor at exit: the engine state the
+  // ad objects talk to is gone by then).
+  static inline platform::InterstitialAd* interstitial = nullptr;
+  static inline platform::BannerAd* bannerView = nullptr;
   static inline std::string adAppId, adUnitId, adRewardedId, adBannerId;
   static inline bool isRewardedWatched = false;
   static inline bool bannerHidden = false;
@@ -62,5 +64,6 @@ class AdMob : public engine::Component {
   static void HandleOnAdClosed();
   static void HandleOnBannerClosed();
   static void RestoreLayout();
+  static void DropAdObjects();
   bool started_ = false;
 };

@@ -73,3 +73,10 @@ void RegisterAdsComponents() {
   dump_registered = true;
   engine::StateDump::Register("ads", AdsState);
 }
+
+void ResetAdsState() {
+  AdMob::ResetStatics();
+  AdManager::doubleCoins = false;
+  platform::AdService::Install(nullptr);
+  HintPopup::adPanelAvailable = true;
+}
