@@ -99,8 +99,8 @@ FullScreenView FullScreenView::Build(const std::string& kind, const AdRequest& r
 
   const Vector2 top{0.5f, 1}, middle{0.5f, 0.5f}, bottom{0.5f, 0};
   Label("Title", panel, top, {0, -110}, {900, 120}, 84, Color::White(), "Advertisement", true);
-  Label("Kind", panel, top, {0, -235}, {960, 70}, 44, Hex(0xC9D3FF),
-        rewarded ? "Rewarded video: watch to the end for your reward" : "Interstitial");
+  Label("Kind", panel, top, {0, -230}, {1000, 130}, 44, Hex(0xC9D3FF),
+        rewarded ? "Rewarded video\nWatch to the end for your reward" : "Interstitial");
   GameObject* art = Box("Art", panel, middle, {0, 40}, {760, 760}, Hex(0xF2B233));
   FillLabel(art, 64, Hex(0x2B1B00), "Stellar Word Hunt\n\nPlay free today!");
 
@@ -176,8 +176,8 @@ void BannerView::Show(AdPosition position, float heightPixels, const AdRequest& 
   if (auto* t = badge->Find("Text")->GetComponent<engine::Text>()) t->fontSize = static_cast<int>(h * 0.34f);
   const float left = h * 1.4f, right = h * 0.3f;
   Place(label_->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) / 2, 0}, {-(left + right), 0});
-  label_->fontSize = std::max(8, static_cast<int>(h * 0.3f));
-  label_->text = std::string("Stellar Word Hunt: play free today") +
+  label_->fontSize = std::max(8, static_cast<int>(h * 0.26f));
+  label_->text = std::string("Stellar Word Hunt: play free") +
                  (NonPersonalised(request) ? "  (non-personalised)" : "");
   auto* button = strip->GetComponent<engine::Button>();
   button->onClick.RemoveAllListeners();

@@ -170,7 +170,9 @@ TEST(ExecutableTest, ScriptsFlagsAndExitCodes) {
 
   Outcome ok = Stellapix(base + "--script -", "frames 2\ndump\n", folder);
   ASSERT_EQ(ok.code, 0) << ok.out;
-  auto first = ok.out.substr(0, ok.out.find('\n'));
+  // The boot logs too (the ad controller's start), so the dump is the line that starts with "{".
+  const size_t at = ok.out.starts_with("{") ? 0 : ok.out.find("\n{") + 1;
+  auto first = ok.out.substr(at, ok.out.find('\n', at) - at);
   auto dump = nlohmann::json::parse(first, nullptr, false);
   ASSERT_FALSE(dump.is_discarded()) << ok.out;
   EXPECT_EQ(dump["scene"], 0);
