@@ -178,31 +178,38 @@ TEST_F(AdControllerTest, AnInterstitialCoversTheGameUntilItsCountdownEnds) {
 }
 
 TEST_F(AdControllerTest, MultiplyOfferPaysTheExtraShowsTheTotalAndSkipsTheInterstitial) {
-  world.configure = [](DataManager& d) {
-    d.multipleCoinsAdReward = true;
-    d.coinsMultiplayer = 3;
-    d.adsSettings->showAdAfterLevel = 1;
-  };
-  DataManager* data = world.Boot({{"Animals", {{"cat", 15}, {"dog"}}}});
-  world.Seconds(0.2);
-  world.Open("Animals");
-  world.SolveByHint();
-  world.Seconds(2.0);
-  engine::GameObject* offer = engine::GameObject::FindGlobal("MultiplyCoins");
-  ASSERT_NE(offer, nullptr);
-  EXPECT_EQ(offer->Find("multiplayer")->GetComponent<engine::Text>()->text, "3X");
-  const int before = data->coins;
-  world.Tap("MultiplyCoins");
-  EXPECT_EQ(world.ads().showing(), "rewarded");
-  EXPECT_FALSE(offer->activeSelf()) << "the offer goes once the video starts";
-  world.WatchAndClose();
-  EXPECT_EQ(data->coins, before + 30);
-  auto* win = engine::GameObject::FindObjectOfType<WinPopup>(true);
-  EXPECT_EQ(win->cost->text, "45");
-  world.Tap("Canvas/WinPopup/Buttons/continueButton");
-  world.Frames(3);
-  EXPECT_EQ(world.ads().showing(), "") << "no interstitial after a multiplied reward";
-  EXPECT_FALSE(AdManager::doubleCoins) << "the next level starts without the offer's flag";
+  // A reward of 15 times 3: twice 15 more, or twice half of it (7) on a multiple-choice level.
+  struct Case { GameType type; int extra; const char* cost; };
+  for (Case c : {Case{GameType::Default, 30, "45"}, Case{GameType::ChoseAnAnswer, 14, "29"}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    AdsWorld w;
+    w.configure = [](DataManager& d) {
+      d.multipleCoinsAdReward = true;
+      d.coinsMultiplayer = 3;
+      d.adsSettings->showAdAfterLevel = 1;
+    };
+    DataManager* data = w.Boot({{"Animals", {{"cat", 15}, {"dog"}}}});
+    w.Seconds(0.2);
+    w.Open("Animals");
+    w.SolveByHint();
+    w.Seconds(2.0);
+    engine::GameObject* offer = engine::GameObject::FindGlobal("MultiplyCoins");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->Find("multiplayer")->GetComponent<engine::Text>()->text, "3X");
+    LevelManager::type = c.type;  // only the payout reads the kind once the popup is up
+    const int before = data->coins;
+    w.Tap("MultiplyCoins");
+    EXPECT_EQ(w.ads().showing(), "rewarded");
+    EXPECT_FALSE(offer->activeSelf()) << "the offer goes once the video starts";
+    w.WatchAndClose();
+    EXPECT_EQ(data->coins, before + c.extra);
+    auto* win = engine::GameObject::FindObjectOfType<WinPopup>(true);
+    EXPECT_EQ(win->cost->text, c.cost);
+    w.Tap("Canvas/WinPopup/Buttons/continueButton");
+    w.Frames(3);
+    EXPECT_EQ(w.ads().showing(), "") << "no interstitial after a multiplied reward";
+    EXPECT_FALSE(AdManager::doubleCoins) << "the next level starts without the offer's flag";
+  }
 }
 
 TEST_F(AdControllerTest, FailedLoadsAreLoggedByKindAndTheNextShowAttemptAsksAgain) {
