@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/register_ads_components.h"
 #include "app/game_registry.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_mixer.h"
@@ -138,6 +139,7 @@ void ResetGameState() {
   LevelManager::ResetStatics();
   HintPopup::ResetStatics();
   Education::ResetStatics();
+  ResetAdsState();
   ResolutionSolver::ResetStatics();
   UIManager::levelCompleted = false;
   DirectoryPopup::currentState = "main";

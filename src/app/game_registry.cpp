@@ -1,5 +1,7 @@
 #include "app/game_registry.h"
 
+#include "ads/ad_mob.h"
+#include "ads/register_ads_components.h"
 #include "data/register_data_components.h"
 #include "engine/anim/register_anim_components.h"
 #include "engine/audio/register_audio_components.h"
@@ -12,10 +14,11 @@
 #include "modes/register_modes_components.h"
 #include "notify/register_notify_components.h"
 #include "play/register_play_components.h"
-#include "tutorial/education.h"
-#include "purchases/register_purchases_components.h"
 #include "promo/register_promo_components.h"
 #include "prompts/register_prompts_components.h"
+#include "purchases/iap.h"
+#include "purchases/register_purchases_components.h"
+#include "tutorial/education.h"
 
 // Each module adds its own one line here.
 void RegisterGameComponents() {
@@ -38,4 +41,7 @@ void RegisterGameComponents() {
   RegisterPurchasesComponents();
   RegisterPromoComponents();
   RegisterPromptsComponents();
+  RegisterAdsComponents();
+  // A purchase that removes ads takes the banner down at once.
+  IAP::bannerKill = [] { AdMob::BannerKill(); };
 }

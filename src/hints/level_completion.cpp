@@ -1,4 +1,5 @@
 // Going on after a solved level: the next level of the category, or the menu after its last one.
+#include "ads/ad_mob.h"
 #include "data/data_manager.h"
 #include "engine/core/log.h"
 #include "play/common.h"
@@ -18,4 +19,6 @@ void Common::OnLevelComplete(LevelInfoRef data) {
   } else {
     LoadScene(1);
   }
+  // The load completes after this frame, so the ad comes up over the scene that follows.
+  AdMob::AfterLevelComplete(data->currentLevel);
 }

@@ -86,6 +86,15 @@ void ResolutionSolver::ReduceSizeForBanner() {
     layout->childAlignment = engine::TextAnchor::UpperCenter;
   }
   DataManager* dm = DataManager::Instance;
+  if (dm && dm->adsSettings && !dm->adsSettings->bannerOnTop) {
+    // The bottom row of buttons sits where a bottom banner goes; it rises into the room the smaller
+    // cells left in the tray, so the banner never covers the hints button.
+    const float pixels = hooks.bannerHeight ? hooks.bannerHeight() : 0.0f;
+    auto* scaler = engine::GameObject::FindObjectOfType<engine::CanvasScaler>(true);
+    const float scale = scaler ? scaler->ComputeScaleFactor(engine::Screen::width(), engine::Screen::height()) : 1.0f;
+    bottomShift_ = {0, pixels / (scale > 0 ? scale : 1.0f), 0};
+    ChangeLocalPosition({"clear", "bottom_elem"}, bottomShift_);
+  }
   if (!dm || !dm->adsSettings || !dm->adsSettings->bannerOnTop) return;
   if (engine::GameObject* coins = FirstTagged("coinText"))
     if (engine::GameObject* holder = coins->parent())
@@ -102,6 +111,10 @@ void ResolutionSolver::DefaultSize() {
   if (layout) {
     layout->cellSize = {static_cast<float>(sizeX), thirdRow ? 100.0f : 150.0f};
     layout->childAlignment = engine::TextAnchor::MiddleCenter;
+  }
+  if (bottomShift_.y != 0) {
+    ChangeLocalPosition({"clear", "bottom_elem"}, engine::Vector3{} - bottomShift_);
+    bottomShift_ = {};
   }
   DataManager* dm = DataManager::Instance;
   if (!dm || !dm->adsSettings || !dm->adsSettings->bannerOnTop) return;

@@ -1,7 +1,8 @@
 #pragma once
 // Fits the level screen to the phone: sizes the letter tray's cells from the screen's aspect ratio and
 // the letter count, gives long screens (ratio 2 and more) a taller canvas and a shorter win picture,
-// and, when the advertising controller reports a banner ready, makes room for it (smaller cells; with
+// and, when the advertising controller reports a banner ready, makes room for it (smaller cells; the
+// bottom row of buttons rises above a bottom banner; with
 // the banner on top, the screen's parts move down by its height) and shows it. DefaultSize undoes
 // the banner layout. The ratio, the long-screen flag and the banner shift are class-wide for the
 // picture modes.
@@ -46,5 +47,6 @@ class ResolutionSolver : public engine::Component {
 
  private:
   bool ThirdRow() const;
+  engine::Vector3 bottomShift_;  // how far a bottom banner raised the bottom row
   static void SetShiftForBanner(bool shifted);
 };

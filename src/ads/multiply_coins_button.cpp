@@ -1,0 +1,29 @@
+#include "ads/multiply_coins_button.h"
+
+#include "ads/ad_manager.h"
+#include "ads/ad_mob.h"
+#include "data/data_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+
+void MultiplyCoinsButton::Start() {
+  DataManager* dm = DataManager::Instance;
+  const int factor = dm ? dm->coinsMultiplayer : 2;
+  if (multiplayer) multiplayer->text = std::to_string(factor) + "X";
+  const AdsIapSettings* s = dm && dm->adsSettings ? dm->adsSettings.get() : nullptr;
+  usingOtherAds = s && s->otherAds;
+  usingAdmob = !s || s->adMob;
+  usingMixed = usingOtherAds && usingAdmob;
+  if (auto* button = GetComponent<engine::Button>()) button->onClick.AddListener([this] { ShowAd(); });
+}
+
+void MultiplyCoinsButton::ShowAd() {
+  AdManager::doubleCoins = true;
+  if (!usingAdmob || usingOtherAds || usingMixed) return;
+  engine::Ref<engine::GameObject> self(&gameObject());
+  AdMob::ShowAdMobRewardedVideo([self] {
+    if (self) self->SetActive(false);
+  });
+}
