@@ -413,4 +413,24 @@ TEST(TutorialPointers, AMissingTemplateIsReportedOnceAndTheLevelPlaysOn) {
   EXPECT_TRUE(UIManager::current->letterFieldsList.front()->isEmpty);
 }
 
+TEST(TutorialPointers, WithoutClearButtonsTheFirstPlacedTilePointsAtTheAnswerRow) {
+  Install install;
+  Game game(install, [](DataManager& d) { d.removeCleaningButtons = true; });
+  ASSERT_TRUE(game.Open("Animals"));
+  game.driver().Wait(1.5);
+  EXPECT_TRUE(game.Pointers().empty());
+  game.TapObject(UIManager::current->letterList.front()->gameObject());
+  game.driver().Wait(1.1);
+  Json pointers = game.Pointers();
+  ASSERT_EQ(pointers.size(), 1u);
+  const Json& p = pointers[0];
+  EXPECT_EQ(p["topic"], "education_clear");
+  EXPECT_EQ(p["text"], "Tap here to clear all letters.");
+  const Json row = BoxOf("Canvas/answer/lettersFields");
+  EXPECT_TRUE(PointsAt(p, row)) << p.dump() << " row " << row.dump();
+  EXPECT_FALSE(Overlap(p["arrow"], row)) << p.dump() << " row " << row.dump();
+  EXPECT_FALSE(Overlap(p["textBox"], row)) << p.dump() << " row " << row.dump();
+  EXPECT_TRUE(OnScreen(p["textBox"])) << p.dump();
+}
+
 }  // namespace
