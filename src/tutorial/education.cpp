@@ -88,8 +88,13 @@ void Education::Awake() {
       {ElementType::education_description, {0.5f, 1.0f, D::down, T::left, 7}},
       {ElementType::education_bet, {0.6f, 0.5f, D::down, T::center}},
   };
-  for (const std::string& name : {arrow, textField})
-    if (!engine::Templates::Exists(name)) engine::Log::Error("Template not found: " + name);
+  // Checked once here: the answer check asks for its pointer every frame, and a missing template
+  // would otherwise be reported on every try.
+  for (const std::string& name : {arrow, textField}) {
+    if (engine::Templates::Exists(name)) continue;
+    engine::Log::Error("Template not found: " + name + "; the level shows no tutorial pointers");
+    usable_ = false;
+  }
 }
 
 void Education::Try(ElementType type, engine::Transform* target) {
@@ -98,7 +103,7 @@ void Education::Try(ElementType type, engine::Transform* target) {
     engine::Log::Warning("Education: " + StoredKey(type) + " is not a tutorial topic");
     return;
   }
-  if (!target || engine::StoredSettings::GetInt(StoredKey(type), 0) != 0 || showing || timerSet || timer != 0)
+  if (!usable_ || !target || engine::StoredSettings::GetInt(StoredKey(type), 0) != 0 || showing || timerSet || timer != 0)
     return;
   holds_showing_ = true;
   showing = true;

@@ -47,6 +47,7 @@ class Education : public engine::Component {
   engine::Routine SpawnEducation(ElementType type, engine::Ref<engine::GameObject> target,
                                  EducationParameters parameters);
   bool holds_showing_ = false;          // this scene's pointer owns `showing`
+  bool usable_ = true;                  // both templates exist
 };
 
 // On every created arrow: ignores taps for its first second, then the first held key, button or touch

@@ -55,6 +55,17 @@ Json& Category(Json& t, const std::string& name) {
   throw std::runtime_error("no category " + name);
 }
 
+// Tutorial pointers switched on, with templates shaped like the bundled ones.
+void WithTutorial(const FixturePack& p) {
+  p.EditSettings([](Json& f) { f["enableEducation"] = true; });
+  p.Write("resources/~PREFABS/EducationArrow.json",
+          R"({"name": "EducationArrow", "components": [{"type": "Image", "fields": {"sprite": "Tutorial/arrow"}}]})");
+  p.Write("resources/~PREFABS/EducationTextField.json",
+          R"({"name": "EducationTextField", "components": [], "children": [{"name": "Text", "components": [)"
+          R"({"type": "Text", "fields": {}}, {"type": "LocalizedText", "fields": {"key": "education_hints"}}]}]})");
+  p.WritePicture("Tutorial/arrow");
+}
+
 const Breakage kBreakages[] = {
     {"level picture removed", [](auto& p) { p.Remove("resources/Animals/2.png"); }, "pictures", "level picture is missing", "Animals", 2},
     {"four-picture slot not a picture", [](auto& p) { p.Write("resources/Four/1_3.png", "not a png"); }, "pictures", "picture 3 of 4 cannot be decoded", "Four", 1},
@@ -89,6 +100,8 @@ const Breakage kBreakages[] = {
        "children": [{"name": "yes", "components": [{"type": "Image", "fields": {"color": "#35A86B"}}]},
                     {"name": "no", "components": [{"type": "Image", "fields": {"color": [1, 1, 1, 1]}}]}]})"); },
      "templates", "GDPRdialog.yes is \"#35A86B\"; it must be white", "", 0},
+    {"tutorial arrow without its picture", [](auto& p) { WithTutorial(p); p.Remove("resources/Tutorial/arrow.png"); }, "pictures", "the tutorial arrow's picture is missing", "", 0},
+    {"tutorial explanation without its text", [](auto& p) { WithTutorial(p); p.Write("resources/~PREFABS/EducationTextField.json", R"({"name": "EducationTextField", "components": []})"); }, "templates", "no LocalizedText", "", 0},
     {"sound missing", [](auto& p) { p.Remove("resources/Sounds/startAim.wav"); }, "sounds", "\"startAim\" is missing", "", 0},
     {"sound unreadable", [](auto& p) { p.Write("resources/Sounds/blup.wav", "RIFF...."); }, "sounds", "\"blup\" cannot be read", "", 0},
 };

@@ -15,6 +15,7 @@
 #include "app/scenario_runner.h"
 #include "data/data_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "hints/description_button.h"
 #include "engine/input/input.h"
 #include "engine/io/stored_settings.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "play/letter.h"
+#include "play/letter_field.h"
 #include "play/level_manager.h"
 #include "play/open_category.h"
 #include "play/ui_manager.h"
@@ -53,11 +55,40 @@ class Install {
   fs::path path_;
 };
 
+// The bundled content without one template: links to everything else.
+class ContentWithout {
+ public:
+  explicit ContentWithout(const std::string& templateName) {
+    const fs::path assets = fs::path(STELLAPIX_SOURCE_DIR) / "assets";
+    const fs::path prefabs = fs::path("resources") / "~PREFABS";
+    root_.Link(assets, {"resources"});
+    fs::create_directories(root_.at() / prefabs);
+    for (const auto& e : fs::directory_iterator(assets / "resources"))
+      if (e.path().filename() != "~PREFABS") fs::create_symlink(e.path(), root_.at() / "resources" / e.path().filename());
+    for (const auto& e : fs::directory_iterator(assets / prefabs))
+      if (e.path().filename() != templateName + ".json") fs::create_symlink(e.path(), root_.at() / prefabs / e.path().filename());
+  }
+  std::string path() const { return root_.path(); }
+
+ private:
+  struct Folder : Install {
+    fs::path at() const { return path(); }
+    void Link(const fs::path& from, std::initializer_list<const char*> except) {
+      for (const auto& e : fs::directory_iterator(from)) {
+        bool skip = false;
+        for (const char* name : except) skip = skip || e.path().filename() == name;
+        if (!skip) fs::create_symlink(e.path(), at() / e.path().filename());
+      }
+    }
+  } root_;
+};
+
 // One run of the game on an install, optionally with the start settings changed.
 class Game {
  public:
-  explicit Game(const Install& install, const std::function<void(DataManager&)>& configure = {})
-      : runner_(Options(install)) {
+  explicit Game(const Install& install, const std::function<void(DataManager&)>& configure = {},
+                const std::string& assets = "")
+      : runner_(Options(install, assets)) {
     if (configure) configure(*DataManager::Instance);
   }
 
@@ -112,9 +143,10 @@ class Game {
   }
 
  private:
-  static ScenarioRunner::Options Options(const Install& install) {
+  static ScenarioRunner::Options Options(const Install& install, const std::string& assets) {
     ScenarioRunner::Options o;
     o.data = install.path();
+    o.assets = assets;
     return o;
   }
   ScenarioRunner runner_;
@@ -359,6 +391,46 @@ TEST(TutorialPointers, SwitchedOffNoPointerAppearsAndNothingIsStored) {
   EXPECT_TRUE(state["pointers"].empty());
   EXPECT_TRUE(state["shown"].empty());
   EXPECT_EQ(engine::GameObject::FindObjectOfType<Education>(true), nullptr);
+}
+
+TEST(TutorialPointers, AMissingTemplateIsReportedOnceAndTheLevelPlaysOn) {
+  Install install;
+  ContentWithout content("EducationArrow");
+  engine::LogCapture log;
+  Game game(install, {}, content.path());
+  ASSERT_TRUE(game.Open("Animals"));
+  game.FillRowWrong();
+  game.driver().Wait(5.0);  // the row stays wrong: the pointer is asked for every frame
+  int reported = 0;
+  for (const engine::LogLine& line : log.lines())
+    reported += line.text.find("Template not found: EducationArrow") != std::string::npos;
+  EXPECT_EQ(reported, 1);
+  EXPECT_TRUE(game.Pointers().empty());
+  EXPECT_TRUE(game.Tutorial()["shown"].empty());
+  EXPECT_FALSE(game.Tutorial()["showing"].get<bool>());
+  game.driver().Tap("Canvas/clear/clearButton");
+  game.driver().Frames(2);
+  EXPECT_TRUE(UIManager::current->letterFieldsList.front()->isEmpty);
+}
+
+TEST(TutorialPointers, WithoutClearButtonsTheFirstPlacedTilePointsAtTheAnswerRow) {
+  Install install;
+  Game game(install, [](DataManager& d) { d.removeCleaningButtons = true; });
+  ASSERT_TRUE(game.Open("Animals"));
+  game.driver().Wait(1.5);
+  EXPECT_TRUE(game.Pointers().empty());
+  game.TapObject(UIManager::current->letterList.front()->gameObject());
+  game.driver().Wait(1.1);
+  Json pointers = game.Pointers();
+  ASSERT_EQ(pointers.size(), 1u);
+  const Json& p = pointers[0];
+  EXPECT_EQ(p["topic"], "education_clear");
+  EXPECT_EQ(p["text"], "Tap here to clear all letters.");
+  const Json row = BoxOf("Canvas/answer/lettersFields");
+  EXPECT_TRUE(PointsAt(p, row)) << p.dump() << " row " << row.dump();
+  EXPECT_FALSE(Overlap(p["arrow"], row)) << p.dump() << " row " << row.dump();
+  EXPECT_FALSE(Overlap(p["textBox"], row)) << p.dump() << " row " << row.dump();
+  EXPECT_TRUE(OnScreen(p["textBox"])) << p.dump();
 }
 
 }  // namespace

@@ -468,6 +468,7 @@ class Checker {
       for (const std::string& p : data->problems()) report_.Error("templates", file, p);
     }
     CheckConsentMarks();
+    if (s.Flag("enableEducation")) CheckTutorialTemplates();
     if (has(GameType::ChoseAnAnswer) && SceneData::LoadTemplate("ChoseAnAnswerBox", nullptr) && answerButtons_ == 0)
       report_.Error("templates", "resources/~PREFABS/ChoseAnAnswerBox.json", "the ChoseAnAnswerBox component lists no answer buttons");
     if (has(GameType::FourImages) && SceneData::LoadTemplate("FourPictures", nullptr) && !fourSlotsDeclared_)
@@ -510,6 +511,20 @@ class Checker {
     for (const Json& v : c)
       if (!v.is_number() || v.get<double>() != 1.0) return false;
     return true;
+  }
+
+  // The arrow's picture and the explanation's text key: without them a pointer is a blank box.
+  void CheckTutorialTemplates() {
+    if (auto arrow = SceneData::LoadTemplate("EducationArrow", nullptr)) {
+      const Json* image = arrow->FindComponentFields("Image");
+      if (image && image->contains("sprite") && (*image)["sprite"].is_string())
+        CheckPicture((*image)["sprite"].get<std::string>(), "the tutorial arrow's picture", {}, 0, true);
+      else
+        report_.Warning("templates", "resources/~PREFABS/EducationArrow.json", "the arrow has no picture; pointers show a plain box");
+    }
+    if (auto text = SceneData::LoadTemplate("EducationTextField", nullptr); text && !text->FindComponentFields("LocalizedText"))
+      report_.Error("templates", "resources/~PREFABS/EducationTextField.json",
+                    "the explanation has no LocalizedText; tutorial pointers would show no text");
   }
 
   // ---- sounds the game plays by name ----
