@@ -24,7 +24,7 @@
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
 #include "engine/particles/register_particle_components.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/register_ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "hints/register_hints_components.h"
@@ -115,12 +115,11 @@ inline void RegisterLevelSceneComponents() {
   registered = true;
 }
 
-// Where the centre of an object's rect lies on the screen (pixels, top-left, y down), after a layout.
+// Where the centre of an object's rect lies on the screen (pixels, top-left, y down), after a layout of
+// every canvas, so a tap lands where the player would see the object this frame.
 inline engine::Vector2 ScreenCentre(engine::GameObject& object) {
   engine::UiSystem::Layout();
-  auto corners = object.GetComponent<engine::RectTransform>()->GetWorldCorners();
-  float x = (corners[0].x + corners[2].x) / 2, y = (corners[0].y + corners[2].y) / 2;
-  return {x, static_cast<float>(engine::Screen::height()) - y};
+  return engine::RectTransformUtility::ScreenCenter(object);
 }
 
 // A finger put down and lifted at a screen point through the real input queue; `frame` runs the
