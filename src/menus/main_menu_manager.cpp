@@ -36,13 +36,7 @@ void Dim(engine::Button* button) {
   if (image) image->color.a -= 0.5f;
 }
 
-void OnClick(engine::Button* button, engine::Component* owner, std::function<void()> action) {
-  if (!button) return;
-  engine::Ref<engine::Component> self(owner);
-  button->onClick.AddListener([self, action = std::move(action)] {
-    if (self) action();
-  });
-}
+using engine::OnClick;
 
 }  // namespace
 

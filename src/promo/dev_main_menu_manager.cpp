@@ -20,13 +20,7 @@ namespace {
 
 using engine::StoredSettings;
 
-void OnClick(engine::Button* button, engine::Component* owner, std::function<void()> action) {
-  if (!button) return;
-  engine::Ref<engine::Component> self(owner);
-  button->onClick.AddListener([self, action = std::move(action)] {
-    if (self) action();
-  });
-}
+using engine::OnClick;
 
 void SetShown(engine::GameObject* panel, bool shown) {
   if (panel) panel->SetActive(shown);

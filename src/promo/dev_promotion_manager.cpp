@@ -16,13 +16,7 @@ T EntryOr(const std::vector<T>& list, size_t entry) {
   return entry < list.size() ? list[entry] : T{};
 }
 
-void OnClick(engine::Button* button, engine::Component* owner, std::function<void()> action) {
-  if (!button) return;
-  engine::Ref<engine::Component> self(owner);
-  button->onClick.AddListener([self, action = std::move(action)] {
-    if (self) action();
-  });
-}
+using engine::OnClick;
 
 }  // namespace
 

@@ -53,19 +53,7 @@ class AdsWorld {
   engine::DateTime clock{2026, 12, 23, 12, 0, 0};
 
   explicit AdsWorld(int width = 1080, int height = 1920) {
-    static bool registered = false;
-    if (!registered) {
-      engine::RegisterUiComponents();
-      engine::RegisterAnimComponents();
-      engine::RegisterAudioComponents();
-      engine::RegisterParticleComponents();
-      RegisterPlayComponents();
-      RegisterDataComponents();
-      RegisterMenusComponents();
-      RegisterHintsComponents();
-      engine::Input::Install();
-      registered = true;
-    }
+    test_support::RegisterLevelSceneComponents();
     engine::Log::SetQuiet(true);
     test_support::ResetEngine(width, height);
     folder_.emplace("ads");
@@ -134,21 +122,9 @@ class AdsWorld {
     engine::GameObject* object = engine::GameObject::FindGlobal(path);
     ASSERT_NE(object, nullptr) << path;
     ASSERT_TRUE(object->activeInHierarchy()) << path;
-    engine::UiSystem::Layout();
-    auto corners = object->GetComponent<engine::RectTransform>()->GetWorldCorners();
-    float x = (corners[0].x + corners[2].x) / 2;
-    float y = static_cast<float>(engine::Screen::height()) - (corners[0].y + corners[2].y) / 2;
-    engine::Input::PushPointerDown(0, x, y);
-    Frames(1);
-    engine::Input::PushPointerUp(0, x, y);
-    Frames(1);
+    test_support::TapAt(test_support::ScreenCentre(*object), [this] { Frames(1); });
   }
-  void BackKey() {
-    engine::Input::PushKey(engine::KeyCode::Escape, true);
-    Frames(1);
-    engine::Input::PushKey(engine::KeyCode::Escape, false);
-    Frames(1);
-  }
+  void BackKey() { test_support::PressKey(engine::KeyCode::Escape, [this] { Frames(1); }); }
   UIManager* WaitForBoard() {
     for (int i = 0; i < 300 && LevelManager::isPaused; ++i) Frames(1);
     return UIManager::current;

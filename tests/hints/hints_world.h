@@ -64,19 +64,7 @@ class HintsWorld {
   engine::HeadlessLoop loop;
 
   HintsWorld() {
-    static bool registered = false;
-    if (!registered) {
-      engine::RegisterUiComponents();
-      engine::RegisterAnimComponents();
-      engine::RegisterAudioComponents();
-      engine::RegisterParticleComponents();
-      RegisterPlayComponents();
-      RegisterDataComponents();
-      RegisterMenusComponents();
-      RegisterHintsComponents();
-      engine::Input::Install();
-      registered = true;
-    }
+    test_support::RegisterLevelSceneComponents();
     test_support::ResetEngine();
     folder_.emplace("hints");
     LevelManager::ResetStatics();
@@ -114,21 +102,9 @@ class HintsWorld {
   void Tap(const std::string& path) {
     engine::GameObject* object = engine::GameObject::FindGlobal(path);
     ASSERT_NE(object, nullptr) << path;
-    engine::UiSystem::Layout();
-    auto corners = object->GetComponent<engine::RectTransform>()->GetWorldCorners();
-    float x = (corners[0].x + corners[2].x) / 2;
-    float y = static_cast<float>(engine::Screen::height()) - (corners[0].y + corners[2].y) / 2;
-    engine::Input::PushPointerDown(0, x, y);
-    loop.RunFrames(1);
-    engine::Input::PushPointerUp(0, x, y);
-    loop.RunFrames(1);
+    test_support::TapAt(test_support::ScreenCentre(*object), [this] { loop.RunFrames(1); });
   }
-  void BackKey() {
-    engine::Input::PushKey(engine::KeyCode::Escape, true);
-    loop.RunFrames(1);
-    engine::Input::PushKey(engine::KeyCode::Escape, false);
-    loop.RunFrames(1);
-  }
+  void BackKey() { test_support::PressKey(engine::KeyCode::Escape, [this] { loop.RunFrames(1); }); }
   void OpenHints() { Tap("Canvas/hintsButton"); }
   // Solves the level through the solve hint of the popup.
   void SolveByHint() {

@@ -110,11 +110,7 @@ class PlayWorld {
     Tap(*object);
   }
   void Tap(engine::GameObject& object) {
-    engine::Vector2 p = ScreenCentre(object);
-    engine::Input::PushPointerDown(0, p.x, p.y);
-    loop.RunFrames(1);
-    engine::Input::PushPointerUp(0, p.x, p.y);
-    loop.RunFrames(1);
+    test_support::TapAt(ScreenCentre(object), [this] { loop.RunFrames(1); });
   }
   void Swipe(engine::GameObject& object, float dx) {
     engine::Vector2 p = ScreenCentre(object);
@@ -127,13 +123,7 @@ class PlayWorld {
     engine::Input::PushPointerUp(0, p.x + dx, p.y);
     loop.RunFrames(1);
   }
-  static engine::Vector2 ScreenCentre(engine::GameObject& object) {
-    engine::UiSystem::Layout();
-    auto* rect = object.GetComponent<engine::RectTransform>();
-    auto corners = rect->GetWorldCorners();
-    float x = (corners[0].x + corners[2].x) / 2, y = (corners[0].y + corners[2].y) / 2;
-    return {x, static_cast<float>(engine::Screen::height()) - y};
-  }
+  static engine::Vector2 ScreenCentre(engine::GameObject& object) { return test_support::ScreenCentre(object); }
 
   // Taps the first live tile showing `letter` (upper case).
   void TapLetter(const std::string& letter) {

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces every game-level test world shares: a fresh persistent data folder per world, the engine reset
-// to a headless phone screen, and the start scene's two services built in code the way the scene file
-// would build them.
+// to a headless phone screen, the start scene's two services built in code the way the scene file
+// would build them, and taps and key presses through the real input queue.
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,17 +11,26 @@
 #include <string>
 
 #include "data/data_manager.h"
+#include "data/register_data_components.h"
+#include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/register_audio_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
+#include "engine/particles/register_particle_components.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/register_ui_components.h"
 #include "engine/ui/ui_system.h"
+#include "hints/register_hints_components.h"
 #include "menus/music_manager.h"
+#include "menus/register_menus_components.h"
+#include "play/register_play_components.h"
 
 namespace test_support {
 
@@ -88,6 +97,46 @@ inline DataManager* BuildServices(const std::function<void(DataManager&)>& confi
   for (const char* name : sounds)
     manager->sounds.push_back(std::make_shared<engine::AudioClip>(name, "/nonexistent/x.wav", 0.2, 44100, 1));
   return data;
+}
+
+// The component readers the real level scene needs and the input backend, once per test program.
+inline void RegisterLevelSceneComponents() {
+  static bool registered = false;
+  if (registered) return;
+  engine::RegisterUiComponents();
+  engine::RegisterAnimComponents();
+  engine::RegisterAudioComponents();
+  engine::RegisterParticleComponents();
+  RegisterPlayComponents();
+  RegisterDataComponents();
+  RegisterMenusComponents();
+  RegisterHintsComponents();
+  engine::Input::Install();
+  registered = true;
+}
+
+// Where the centre of an object's rect lies on the screen (pixels, top-left, y down), after a layout of
+// every canvas, so a tap lands where the player would see the object this frame.
+inline engine::Vector2 ScreenCentre(engine::GameObject& object) {
+  engine::UiSystem::Layout();
+  return engine::RectTransformUtility::ScreenCenter(object);
+}
+
+// A finger put down and lifted at a screen point through the real input queue; `frame` runs the
+// world's frame after each, so worlds with their own clock keep it moving.
+inline void TapAt(engine::Vector2 p, const std::function<void()>& frame) {
+  engine::Input::PushPointerDown(0, p.x, p.y);
+  frame();
+  engine::Input::PushPointerUp(0, p.x, p.y);
+  frame();
+}
+
+// A key pressed and released, with the world's frame after each.
+inline void PressKey(engine::KeyCode key, const std::function<void()>& frame) {
+  engine::Input::PushKey(key, true);
+  frame();
+  engine::Input::PushKey(key, false);
+  frame();
 }
 
 }  // namespace test_support

@@ -53,4 +53,12 @@ void Button::OnPointerClick(PointerEventData& eventData) {
   Press();
 }
 
+void OnClick(Button* button, Component* owner, std::function<void()> action) {
+  if (!button) return;
+  Ref<Component> self(owner);
+  button->onClick.AddListener([self, action = std::move(action)] {
+    if (self) action();
+  });
+}
+
 }  // namespace engine

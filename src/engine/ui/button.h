@@ -1,6 +1,8 @@
 #pragma once
 // A tappable control: a click (press and release on it without dragging) calls onClick while the
 // button is interactable, active and enabled and no CanvasGroup above forbids interaction.
+#include <functional>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/event_handlers.h"
@@ -48,5 +50,10 @@ class Button : public Component,
   Graphic* Target() const;
   bool pressed_ = false;
 };
+
+// Wires `action` to the button's clicks for as long as `owner` lives: a button that outlives the
+// component which wired it then clicks into nothing rather than into a destroyed object. A missing
+// button (an unset field) is skipped.
+void OnClick(Button* button, Component* owner, std::function<void()> action);
 
 }  // namespace engine

@@ -174,69 +174,68 @@ struct Network : std::enable_shared_from_this<Network> {
 
 namespace {
 
-class LocalRewarded : public RewardedVideoAd {
+// The life both full-screen kinds share: a load answers through the ad's events, a show needs a
+// loaded ad and uses it up, and the close reaches the events only while the ad object lives.
+class FullScreenAd {
  public:
-  explicit LocalRewarded(std::shared_ptr<Network> network) : network_(std::move(network)) {}
+  FullScreenAd(std::shared_ptr<Network> network, std::string kind, AdEvents& events)
+      : network_(std::move(network)), kind_(std::move(kind)), events_(events) {}
 
-  void Load(const AdRequest& request, const std::string& unitId) override {
-    network_->Load("rewarded", unitId, request, alive_, [this, request](bool ok, const std::string& message) {
+  void Load(const AdRequest& request, const std::string& unitId) {
+    network_->Load(kind_, unitId, request, alive_, [this, request](bool ok, const std::string& message) {
       loaded_ = ok;
       request_ = request;
-      if (ok && events.loaded) events.loaded();
-      if (!ok && events.failedToLoad) events.failedToLoad(message);
+      if (ok && events_.loaded) events_.loaded();
+      if (!ok && events_.failedToLoad) events_.failedToLoad(message);
     });
   }
-  bool IsLoaded() const override { return loaded_; }
-  void Show() override {
+  bool IsLoaded() const { return loaded_; }
+  void Show(float seconds, std::function<void()> rewarded) {
     if (!loaded_) return;
-    Token token = alive_;
-    bool started = network_->ShowFullScreen(
-        "rewarded", network_->options.rewardedSeconds, token, request_,
-        [this] {
-          if (rewarded) rewarded(network_->options.rewardAmount);
-        },
-        [this] {
-          if (events.closed) events.closed();
-        });
+    bool started = network_->ShowFullScreen(kind_, seconds, alive_, request_, std::move(rewarded), [this] {
+      if (events_.closed) events_.closed();
+    });
     if (started) loaded_ = false;
   }
+  Network& network() const { return *network_; }
 
  private:
   std::shared_ptr<Network> network_;
+  std::string kind_;
+  AdEvents& events_;
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   bool loaded_ = false;
   AdRequest request_;
 };
 
-class LocalInterstitial : public InterstitialAd {
+class LocalRewarded : public RewardedVideoAd {
  public:
-  LocalInterstitial(std::shared_ptr<Network> network, std::string unitId)
-      : network_(std::move(network)), unit_(std::move(unitId)) {}
+  explicit LocalRewarded(std::shared_ptr<Network> network) : ad_(std::move(network), "rewarded", events) {}
 
-  void Load(const AdRequest& request) override {
-    network_->Load("interstitial", unit_, request, alive_, [this, request](bool ok, const std::string& message) {
-      loaded_ = ok;
-      request_ = request;
-      if (ok && events.loaded) events.loaded();
-      if (!ok && events.failedToLoad) events.failedToLoad(message);
-    });
-  }
-  bool IsLoaded() const override { return loaded_; }
+  void Load(const AdRequest& request, const std::string& unitId) override { ad_.Load(request, unitId); }
+  bool IsLoaded() const override { return ad_.IsLoaded(); }
   void Show() override {
-    if (!loaded_) return;
-    bool started = network_->ShowFullScreen("interstitial", network_->options.interstitialSeconds, alive_, request_,
-                                            nullptr, [this] {
-                                              if (events.closed) events.closed();
-                                            });
-    if (started) loaded_ = false;
+    ad_.Show(ad_.network().options.rewardedSeconds, [this] {
+      if (rewarded) rewarded(ad_.network().options.rewardAmount);
+    });
   }
 
  private:
-  std::shared_ptr<Network> network_;
+  FullScreenAd ad_;
+};
+
+class LocalInterstitial : public InterstitialAd {
+ public:
+  LocalInterstitial(std::shared_ptr<Network> network, std::string unitId)
+      : ad_(std::move(network), "interstitial", events), unit_(std::move(unitId)) {}
+
+  void Load(const AdRequest& request) override { ad_.Load(request, unit_); }
+  bool IsLoaded() const override { return ad_.IsLoaded(); }
+  void Show() override { ad_.Show(ad_.network().options.interstitialSeconds, nullptr); }
+
+ private:
+  FullScreenAd ad_;
   std::string unit_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
-  bool loaded_ = false;
-  AdRequest request_;
 };
 
 // The banners alive now, for bannerVisible().

@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_build.h"
 
 namespace platform::local_ads {
 
@@ -24,21 +25,9 @@ Color Hex(uint32_t rgb, float a = 1) {
   return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
 }
 
-engine::RectTransform* Place(GameObject& o, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 pos,
-                             Vector2 size) {
-  auto* r = o.GetComponent<engine::RectTransform>();
-  if (!r) r = o.AddComponent<engine::RectTransform>();
-  r->anchorMin = anchorMin;
-  r->anchorMax = anchorMax;
-  r->pivot = pivot;
-  r->anchoredPosition = pos;
-  r->sizeDelta = size;
-  return r;
-}
-
 GameObject* Box(const char* name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color color) {
   GameObject* o = GameObject::Create(name, parent);
-  Place(*o, anchor, anchor, anchor, pos, size);
+  engine::PlaceRect(*o, anchor, anchor, anchor, pos, size);
   o->AddComponent<engine::Image>()->color = color;
   return o;
 }
@@ -47,22 +36,8 @@ engine::Text* Label(const char* name, GameObject* parent, Vector2 anchor, Vector
                     Color color, const std::string& text, bool bold = false,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
   GameObject* o = GameObject::Create(name, parent);
-  Place(*o, anchor, anchor, anchor, pos, size);
-  auto* t = o->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->color = color;
-  t->bold = bold;
-  t->alignment = align;
-  t->raycastTarget = false;
-  return t;
-}
-
-// Fills its parent, for labels on buttons.
-engine::Text* FillLabel(GameObject* parent, int fontSize, Color color, const std::string& text) {
-  engine::Text* t = Label("Text", parent, {0.5f, 0.5f}, {0, 0}, {0, 0}, fontSize, color, text, true);
-  Place(t->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  return t;
+  engine::PlaceRect(*o, anchor, anchor, anchor, pos, size);
+  return engine::AddLabel(*o, text, fontSize, color, bold, align);
 }
 
 GameObject* RootCanvas(const char* name, int order, bool pixelUnits) {
@@ -94,7 +69,7 @@ FullScreenView FullScreenView::Build(const std::string& kind, const AdRequest& r
 
   // The panel takes every tap that is not for the ad's own buttons, so nothing reaches the game.
   GameObject* panel = GameObject::Create("Panel", root);
-  Place(*panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  engine::PlaceRect(*panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   panel->AddComponent<engine::Image>()->color = rewarded ? Hex(0x123F36) : Hex(0x1E2A5A);
 
   const Vector2 top{0.5f, 1}, middle{0.5f, 0.5f}, bottom{0.5f, 0};
@@ -102,11 +77,11 @@ FullScreenView FullScreenView::Build(const std::string& kind, const AdRequest& r
   Label("Kind", panel, top, {0, -230}, {1000, 130}, 44, Hex(0xC9D3FF),
         rewarded ? "Rewarded video\nWatch to the end for your reward" : "Interstitial");
   GameObject* art = Box("Art", panel, middle, {0, 40}, {760, 760}, Hex(0xF2B233));
-  FillLabel(art, 64, Hex(0x2B1B00), "Stellar Word Hunt\n\nPlay free today!");
+  engine::AddCaption(*art, "Stellar Word Hunt\n\nPlay free today!", 64, Hex(0x2B1B00));
 
   GameObject* bar = Box("Progress", panel, bottom, {0, 330}, {800, 24}, Hex(0xFFFFFF, 0.25f));
   GameObject* fill = GameObject::Create("Fill", bar);
-  Place(*fill, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  engine::PlaceRect(*fill, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto* fillImage = fill->AddComponent<engine::Image>();
   fillImage->type = engine::Image::Type::Filled;
   fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
@@ -119,14 +94,14 @@ FullScreenView FullScreenView::Build(const std::string& kind, const AdRequest& r
         NonPersonalised(request) ? "Non-personalised ad" : "Personalised ad");
 
   GameObject* close = Box("close", panel, {1, 1}, {-40, -40}, {140, 140}, Hex(0x000000, 0.55f));
-  FillLabel(close, 80, Color::White(), "X");
+  engine::AddCaption(*close, "X", 80, Color::White());
   close->AddComponent<engine::Button>()->onClick.AddListener(onClose);
   close->SetActive(false);
   v.close_ = close;
 
   if (rewarded) {
     GameObject* skip = Box("skip", panel, bottom, {0, 170}, {560, 120}, Hex(0xFFFFFF, 0.18f));
-    FillLabel(skip, 44, Color::White(), "Skip (no reward)");
+    engine::AddCaption(*skip, "Skip (no reward)", 44, Color::White());
     skip->AddComponent<engine::Button>()->onClick.AddListener(onClose);
     v.skip_ = skip;
   }
@@ -162,20 +137,23 @@ void BannerView::Show(AdPosition position, float heightPixels, const AdRequest& 
     GameObject::Create("Edge", strip)->AddComponent<engine::Image>()->color = Hex(0x000000, 0.25f);
     GameObject* badge = GameObject::Create("Badge", strip);
     badge->AddComponent<engine::Image>()->color = Hex(0xF2B233);
-    FillLabel(badge, 10, Hex(0x2B1B00), "Ad");
+    engine::AddCaption(*badge, "Ad", 10, Hex(0x2B1B00));
     label_ = Label("Label", strip, {0, 0.5f}, {0, 0}, {0, 0}, 10, Hex(0x222222), "", false,
                    engine::TextAnchor::MiddleLeft);
   }
   GameObject* strip = root_->Find("Strip");
   const bool onTop = position == AdPosition::Top;
   const float edgeY = onTop ? 0.0f : 1.0f;  // the side that faces the game
-  Place(*strip, {0, onTop ? 1.0f : 0.0f}, {1, onTop ? 1.0f : 0.0f}, {0.5f, onTop ? 1.0f : 0.0f}, {0, 0}, {0, h});
-  Place(*strip->Find("Edge"), {0, edgeY}, {1, edgeY}, {0.5f, edgeY}, {0, 0}, {0, std::max(2.0f, h * 0.03f)});
+  engine::PlaceRect(*strip, {0, onTop ? 1.0f : 0.0f}, {1, onTop ? 1.0f : 0.0f}, {0.5f, onTop ? 1.0f : 0.0f}, {0, 0},
+                    {0, h});
+  engine::PlaceRect(*strip->Find("Edge"), {0, edgeY}, {1, edgeY}, {0.5f, edgeY}, {0, 0},
+                    {0, std::max(2.0f, h * 0.03f)});
   GameObject* badge = strip->Find("Badge");
-  Place(*badge, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {h * 0.25f, 0}, {h * 0.9f, h * 0.55f});
+  engine::PlaceRect(*badge, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {h * 0.25f, 0}, {h * 0.9f, h * 0.55f});
   if (auto* t = badge->Find("Text")->GetComponent<engine::Text>()) t->fontSize = static_cast<int>(h * 0.34f);
   const float left = h * 1.4f, right = h * 0.3f;
-  Place(label_->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) / 2, 0}, {-(left + right), 0});
+  engine::PlaceRect(label_->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) / 2, 0},
+                    {-(left + right), 0});
   label_->fontSize = std::max(8, static_cast<int>(h * 0.26f));
   label_->text = std::string("Stellar Word Hunt: play free") +
                  (NonPersonalised(request) ? "  (non-personalised)" : "");

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "platform/links/web_link.h"
 
 extern char** environ;
 
@@ -17,16 +18,6 @@ namespace {
 std::unique_ptr<Browser>& Installed() {
   static std::unique_ptr<Browser> browser;
   return browser;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -39,17 +30,7 @@ Browser& Browser::Current() {
 
 void Browser::Install(std::unique_ptr<Browser> browser) { Installed() = std::move(browser); }
 
-bool Browser::IsAllowedLink(std::string_view link) {
-  size_t rest = 0;
-  if (StartsWithNoCase(link, "https://")) rest = 8;
-  else if (StartsWithNoCase(link, "http://")) rest = 7;
-  else return false;
-  if (link.size() <= rest || link[rest] == '/') return false;  // no host
-  return std::none_of(link.begin(), link.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7F;
-  });
-}
+bool Browser::IsAllowedLink(std::string_view link) { return IsWebLink(link); }
 
 SystemBrowser::~SystemBrowser() { Reap(false); }
 

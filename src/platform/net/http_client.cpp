@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/io/paths.h"
+#include "platform/links/web_link.h"
 
 namespace platform {
 namespace {
@@ -23,23 +24,6 @@ std::unique_ptr<HttpClient>& Installed() {
 }
 
 std::atomic<int> reachable_override{-1};
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-bool HasSpaceOrControl(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7F;
-  });
-}
 
 constexpr std::string_view kAssetsScheme = "assets://";
 
@@ -154,14 +138,7 @@ HttpClient& HttpClient::Current() {
 
 void HttpClient::Install(std::unique_ptr<HttpClient> client) { Installed() = std::move(client); }
 
-bool HttpClient::IsWebUrl(std::string_view url) {
-  size_t rest = 0;
-  if (StartsWithNoCase(url, "https://")) rest = 8;
-  else if (StartsWithNoCase(url, "http://")) rest = 7;
-  else return false;
-  if (url.size() <= rest || url[rest] == '/') return false;
-  return !HasSpaceOrControl(url);
-}
+bool HttpClient::IsWebUrl(std::string_view url) { return IsWebLink(url); }
 
 bool HttpClient::IsAssetsUrl(std::string_view url) {
   if (!url.starts_with(kAssetsScheme)) return false;

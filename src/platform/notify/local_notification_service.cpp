@@ -169,14 +169,7 @@ void LocalNotificationService::Load() {
                          (dropped == 1 ? "y" : "ies") + " in " + path + " left out");
 
   // What fell due while the game was closed, the phone has shown meanwhile: deliver it now.
-  const engine::DateTime now = engine::DateTime::Now();
-  bool delivered = false;
-  while (!scheduled_.empty() && scheduled_.front().notification.fireTime <= now) {
-    ScheduledNotification e = scheduled_.front();
-    scheduled_.erase(scheduled_.begin());
-    Deliver(e, true);
-    delivered = true;
-  }
+  const bool delivered = DeliverDue(true);
   if (delivered || dropped > 0) Write();
 }
 
@@ -259,18 +252,22 @@ void LocalNotificationService::Deliver(const ScheduledNotification& entry, bool 
                     (missed ? " (due " + entry.notification.fireTime.ToString() + " while the game was closed)" : ""));
 }
 
-// Pump keeps to the folder it read: following a changed data folder here would touch (and create) it
-// every frame. The calls the game makes pick up a new folder.
-void LocalNotificationService::Pump() {
+bool LocalNotificationService::DeliverDue(bool missed) {
   const engine::DateTime now = engine::DateTime::Now();
   bool delivered = false;
   while (!scheduled_.empty() && scheduled_.front().notification.fireTime <= now) {
     ScheduledNotification e = scheduled_.front();
     scheduled_.erase(scheduled_.begin());
-    Deliver(e, false);
+    Deliver(e, missed);
     delivered = true;
   }
-  if (delivered) Write();
+  return delivered;
+}
+
+// Pump keeps to the folder it read: following a changed data folder here would touch (and create) it
+// every frame. The calls the game makes pick up a new folder.
+void LocalNotificationService::Pump() {
+  if (DeliverDue(false)) Write();
   StepToast();
   UpdateView();
 }

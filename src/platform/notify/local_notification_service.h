@@ -72,6 +72,7 @@ class LocalNotificationService : public NotificationService {
   void Load();
   void Write() const;
   void Deliver(const ScheduledNotification& entry, bool missed);
+  bool DeliverDue(bool missed);  // everything due by now, soonest first; true when any was
   void StepToast();
   void UpdateView();
   void WithdrawToasts(int id);  // id 0: every toast the game may still withdraw

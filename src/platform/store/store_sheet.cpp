@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_build.h"
 
 namespace platform {
 
@@ -16,27 +17,11 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 
-engine::RectTransform* Rect(GameObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
-                            Vector2 position) {
-  auto* rt = o->AddComponent<engine::RectTransform>();
-  rt->anchorMin = anchorMin;
-  rt->anchorMax = anchorMax;
-  rt->pivot = pivot;
-  rt->sizeDelta = size;
-  rt->anchoredPosition = position;
-  return rt;
-}
-
 // A label centred at `y` units above the panel's centre, as wide as the panel's content.
 engine::Text* Label(GameObject* parent, const char* name, float y, float height, int size, bool bold, Color color) {
   GameObject* o = GameObject::Create(name, parent);
-  Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {920, height}, {0, y});
-  auto* text = o->AddComponent<engine::Text>();
-  text->fontSize = size;
-  text->bold = bold;
-  text->color = color;
-  text->alignment = engine::TextAnchor::MiddleCenter;
-  text->raycastTarget = false;
+  engine::PlaceRect(*o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {920, height});
+  auto* text = engine::AddLabel(*o, "", size, color, bold);
   text->resizeTextForBestFit = true;
   text->resizeTextMinSize = size / 2;
   text->resizeTextMaxSize = size;
@@ -46,18 +31,10 @@ engine::Text* Label(GameObject* parent, const char* name, float y, float height,
 engine::Button* SheetButton(GameObject* parent, const char* name, const char* caption, float y, Color fill,
                             Color ink) {
   GameObject* o = GameObject::Create(name, parent);
-  Rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {880, 140}, {0, y});
+  engine::PlaceRect(*o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {880, 140});
   o->AddComponent<engine::Image>()->color = fill;
   auto* button = o->AddComponent<engine::Button>();
-  GameObject* label = GameObject::Create("Text", o);
-  Rect(label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  auto* text = label->AddComponent<engine::Text>();
-  text->text = caption;
-  text->fontSize = 56;
-  text->bold = true;
-  text->color = ink;
-  text->alignment = engine::TextAnchor::MiddleCenter;
-  text->raycastTarget = false;
+  engine::AddCaption(*o, caption, 56, ink);
   return button;
 }
 
@@ -72,12 +49,12 @@ void StoreSheet::Build() {
   GameObject::DontDestroyOnLoad(root);  // the store's window outlives the game's scenes
   root->AddComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
   root->AddComponent<engine::CanvasScaler>();
-  Rect(root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  engine::PlaceRect(*root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   // The shade takes every tap that misses the panel: the game below waits for the store.
   root->AddComponent<engine::Image>()->color = Color(0, 0, 0, 0.6f);
 
   GameObject* sheet = GameObject::Create("Sheet", root);
-  Rect(sheet, {0, 0}, {1, 0}, {0.5f, 0}, {0, 760}, {0, 0});
+  engine::PlaceRect(*sheet, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 760});
   sheet->AddComponent<engine::Image>()->color = Color(0.97f, 0.97f, 0.98f);
 
   const Color ink(0.13f, 0.13f, 0.16f);

@@ -123,12 +123,7 @@ class MenusWorld {
     ASSERT_TRUE(engine::UiAutomation::Tap(object)) << object.Path();
     loop.RunFrames(2);
   }
-  void Key(engine::KeyCode key) {
-    engine::Input::PushKey(key, true);
-    loop.RunFrames(1);
-    engine::Input::PushKey(key, false);
-    loop.RunFrames(1);
-  }
+  void Key(engine::KeyCode key) { test_support::PressKey(key, [this] { loop.RunFrames(1); }); }
 
   Json Dump() const { return engine::StateDump::Build(); }
   Json Browser() const { return Dump()["browser"]; }
