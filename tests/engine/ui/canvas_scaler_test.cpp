@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/serialize/scene_file.h"
 #include "engine/ui/register_ui_components.h"
