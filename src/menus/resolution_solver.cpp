@@ -42,8 +42,12 @@ void ResolutionSolver::Start() {
   const float w = static_cast<float>(engine::Screen::width());
   const float h = static_cast<float>(engine::Screen::height());
   ratio = std::max(w, h) / std::min(w, h);
-  canvasWidth = static_cast<int>(std::ceil(ratio * 730.0f));
-  int budget = static_cast<int>(std::ceil(2300.0f / ratio));
+  // The cell and banner formulas were made for phones, 16:9 and longer. On a squarer screen (a tablet,
+  // a landscape window) the canvas shows the whole 16:9 reference with room to spare, so the tray is
+  // sized as on a 16:9 phone rather than growing past the portrait column.
+  const float layoutRatio = std::max(ratio, 16.0f / 9.0f);
+  canvasWidth = static_cast<int>(std::ceil(layoutRatio * 730.0f));
+  int budget = static_cast<int>(std::ceil(2300.0f / layoutRatio));
   const bool thirdRow = ThirdRow();
   if (thirdRow) budget += 650;
   const int letters = DataManager::Instance ? DataManager::Instance->fullLettersCount : 0;

@@ -35,6 +35,8 @@ float CanvasScaler::ComputeScaleFactor(int screen_width, int screen_height) cons
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
   float log_w = std::log2(static_cast<float>(screen_width) / referenceResolution.x);
   float log_h = std::log2(static_cast<float>(screen_height) / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::pow(2.0f, std::fmin(log_w, log_h));
+  if (screenMatchMode == ScreenMatchMode::Shrink) return std::pow(2.0f, std::fmax(log_w, log_h));
   float match = matchWidthOrHeight < 0 ? 0 : (matchWidthOrHeight > 1 ? 1 : matchWidthOrHeight);
   return std::pow(2.0f, log_w + (log_h - log_w) * match);
 }

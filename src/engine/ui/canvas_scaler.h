@@ -8,10 +8,16 @@ namespace engine {
 class CanvasScaler : public Component {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  // How ScaleWithScreenSize meets a screen of another shape than the reference. Expand keeps the whole
+  // reference resolution on screen (the smaller of the two ratios), so a portrait layout made for a
+  // phone stays whole on a tablet or a landscape window and the canvas grows along the other axis;
+  // Shrink takes the larger ratio and crops the reference instead.
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{1080, 1920};   // canvas units that fill the screen at scale 1
-  float matchWidthOrHeight = 0.5f;           // 0: match width, 1: match height, between: log blend
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight = 0.5f;           // MatchWidthOrHeight: 0 width, 1 height, between: log blend
   float scaleFactor = 1;                     // ConstantPixelSize only
 
   float ComputeScaleFactor(int screen_width, int screen_height) const;  // pixels per canvas unit

@@ -186,6 +186,10 @@ void RegisterUiComponents() {
              Names<CanvasScaler::ScaleMode, 2>{{{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
                                                 {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}}});
     f.Read("referenceResolution", s.referenceResolution);
+    ReadEnum(f, "screenMatchMode", s.screenMatchMode,
+             Names<CanvasScaler::ScreenMatchMode, 3>{{{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+                                                      {"Expand", CanvasScaler::ScreenMatchMode::Expand},
+                                                      {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}}});
     f.Read("matchWidthOrHeight", s.matchWidthOrHeight);
     f.Read("scaleFactor", s.scaleFactor);
   });

@@ -7,7 +7,8 @@
 //                     by these; the object entry's "position" is replaced by the anchors on Awake.
 //   Canvas            sortingOrder overrideSorting
 //   CanvasScaler      uiScaleMode ("ScaleWithScreenSize", "ConstantPixelSize") referenceResolution
-//                     matchWidthOrHeight scaleFactor
+//                     screenMatchMode ("MatchWidthOrHeight", "Expand", "Shrink") matchWidthOrHeight
+//                     scaleFactor
 //   CanvasGroup       alpha interactable blocksRaycasts ignoreParentGroups
 //   Image, RawImage, Text, EmptyGraphic (every graphic): enabled color raycastTarget
 //                     raycastPadding [l, b, r, t] material ("Shader" or {"shader", "floats", "colors",
