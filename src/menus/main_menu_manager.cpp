@@ -83,8 +83,14 @@ engine::Routine MainMenuManager::Initialize() {
       gdpr->gameObject().SetActive(true);
       OnClick(gdpr, this, [parent] { engine::Templates::Instantiate("GDPR", parent); });
     }
-    if (engine::StoredSettings::GetInt("confirmed", 0) == 0 && dm->adsSettings->consentOnStart)
-      engine::Templates::Instantiate("GDPR_dialog", parent);
+    if (engine::StoredSettings::GetInt("confirmed", 0) == 0 && dm->adsSettings->consentOnStart) {
+      // At the very first start the language chooser is up: the player answers the dialog once it
+      // can be read in the chosen language (the choice reloads this menu, with the language stored).
+      if (!engine::StoredSettings::HasKey("language") && dm->Languages.size() >= 2)
+        StartCoroutine(OpenConsentDialogAfterLanguage());
+      else
+        engine::Templates::Instantiate("GDPR_dialog", parent);
+    }
   }
   if (dm && dm->Languages.size() > 1 && language) {
     language->gameObject().SetActive(true);
@@ -98,6 +104,14 @@ engine::Routine MainMenuManager::Initialize() {
     dm->isCategoryCompleted = false;
     PlayHandler();
   }
+}
+
+engine::Routine MainMenuManager::OpenConsentDialogAfterLanguage() {
+  // The chooser opens with the game's services; a chooser put away without a choice lets the dialog
+  // through as well, or the player would meet it only at the next start.
+  co_await engine::NextFrame{};
+  co_await engine::WaitUntil{[this] { return !Shown(languagePopup); }};
+  engine::Templates::Instantiate("GDPR_dialog", mainTransform ? &mainTransform->gameObject() : nullptr);
 }
 
 void MainMenuManager::ShowAbout(bool shown) {

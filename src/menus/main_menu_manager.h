@@ -45,6 +45,7 @@ class MainMenuManager : public engine::Component {
 
  private:
   engine::Routine Initialize();
+  engine::Routine OpenConsentDialogAfterLanguage();  // waits for the first start's language chooser
   void ShowAbout(bool shown);
   void SetGpButton(bool shown);
   bool initialized_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../scenarios/menus_flow/menus_world.h"
+#include "data/language_popup.h"
 #include "engine/anim/animator.h"
 #include "play/level_hooks.h"
 #include "prompts/gdpr_dialog.h"
@@ -125,6 +126,47 @@ TEST_F(Consent, ThePopupTurnsOverToTheQuestionSwitchesAndClosesWithBack) {
   EXPECT_FALSE(world.Active("Canvas/GDPR"));
   EXPECT_TRUE(world.mixer().WasPlayed("blup"));
   EXPECT_FALSE(State()["nonpersonalizedAds"]);
+}
+
+// The start scene's language chooser, which the menus' world leaves out.
+void RegisterLanguageChooser() {
+  engine::ComponentRegistry::Register<LanguagePopup>("LanguagePopup", [](LanguagePopup& p, engine::FieldReader& f) {
+    f.Object("field", [&p](engine::GameObject* o) { p.field = o; });
+    f.Read("languageButton", p.languageButton);
+  });
+}
+
+// At the first start the language chooser comes first; the dialog is read in the chosen language.
+TEST_F(Consent, AtTheFirstStartTheDialogWaitsUntilALanguageIsChosen) {
+  world.configure = [](DataManager& d) {
+    d.adsSettings->GDPRconsent = true;
+    d.Languages = {"english", "spanish"};
+  };
+  RegisterLanguageChooser();
+  world.Boot();
+  ASSERT_TRUE(world.Active("Canvas/LanguagePopup"));
+  world.loop.RunFrames(30);
+  EXPECT_EQ(engine::GameObject::FindGlobal("Canvas/GDPR_dialog"), nullptr);
+
+  // The choice stores the language and reloads the menu.
+  engine::StoredSettings::SetString("language", "spanish");
+  world.Boot();
+  EXPECT_FALSE(world.Active("Canvas/LanguagePopup"));
+  EXPECT_TRUE(world.Active("Canvas/GDPR_dialog"));
+}
+
+TEST_F(Consent, AChooserPutAwayWithoutAChoiceLetsTheDialogThrough) {
+  world.configure = [](DataManager& d) {
+    d.adsSettings->GDPRconsent = true;
+    d.Languages = {"english", "spanish"};
+  };
+  RegisterLanguageChooser();
+  world.Boot();
+  ASSERT_TRUE(world.Active("Canvas/LanguagePopup"));
+  world.Key(engine::KeyCode::Escape);
+  world.loop.RunFrames(2);
+  EXPECT_FALSE(world.Active("Canvas/LanguagePopup"));
+  EXPECT_TRUE(world.Active("Canvas/GDPR_dialog"));
 }
 
 }  // namespace
