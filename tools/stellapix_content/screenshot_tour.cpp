@@ -48,7 +48,21 @@ class Tour {
       if (!player_.ReachLevel(2, &why) || !Look("tap hintsButton\nframes 5") || !player_.Until(HintsShown) ||
           !Look("wait 0.6") || !Shot("hints.png"))
         return Stop(why.empty() ? "the hint popup did not open" : why);
+      // The store's sheet over a pack, cancelled; a tap on the shade puts the popup away with its
+      // fold-out, and the purchase opens it afresh.
+      if (!Look("tap IAPbutton\nwait 0.6\ntap IAPbuttons/pack1\nwait 0.6") || !Shot("store.png") ||
+          !Look("tap StoreSheet/Sheet/Cancel\nwait 0.6\ntap hintsButton\nwait 0.6"))
+        return false;
       if (!player_.BuyHint(2, &why) || !player_.Until(WinShown) || !player_.Continue(&why)) return Stop(why);
+    }
+    if (count >= 3) {
+      // A rewarded video part way through, skipped so the coins the walk counts on stay as they were.
+      if (!player_.ReachLevel(3, &why) || !Look("tap hintsButton\nframes 5") || !player_.Until(HintsShown))
+        return Stop(why.empty() ? "the hint popup did not open" : why);
+      if (!Look("tap watchAd\nwait 0.6\ntap adButton\nframes 180") || !Shot("rewarded.png") ||
+          !Look("tap AdOverlay/Panel/skip\nwait 1"))
+        return false;
+      if (HintsShown(player_.state()) && !Look("tap hintsButton\nwait 0.6")) return false;
     }
     for (int n = 3; n <= count; ++n) {
       LevelPlayer::Level level = player_.Play(n, count);
