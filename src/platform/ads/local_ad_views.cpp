@@ -49,6 +49,10 @@ GameObject* RootCanvas(const char* name, int order, bool pixelUnits) {
   if (pixelUnits) {
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ConstantPixelSize;
     scaler->scaleFactor = 1;
+  } else {
+    // As the scenes do: the phone layout stays whole on tablets and landscape windows, where a
+    // width/height blend squeezes the top and bottom rows onto the artwork.
+    scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
   }
   GameObject::DontDestroyOnLoad(root);
   return root;

@@ -48,7 +48,9 @@ void StoreSheet::Build() {
   GameObject* root = GameObject::Create("StoreSheet");
   GameObject::DontDestroyOnLoad(root);  // the store's window outlives the game's scenes
   root->AddComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
-  root->AddComponent<engine::CanvasScaler>();
+  // Whole phone layout on every screen shape, as in the scenes: the sheet keeps its height in
+  // canvas units instead of squashing on a landscape window.
+  root->AddComponent<engine::CanvasScaler>()->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
   engine::PlaceRect(*root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   // The shade takes every tap that misses the panel: the game below waits for the store.
   root->AddComponent<engine::Image>()->color = Color(0, 0, 0, 0.6f);
