@@ -168,8 +168,8 @@ TEST(ScreenshotTour, TakesEveryPictureOfANewPlayersWalk) {
   content::TourResult r = content::TakeScreenshots(options);
   EXPECT_EQ(r.problem, "");
   // Two levels: the rewarded video's picture needs a third.
-  EXPECT_EQ(r.taken, (std::vector<std::string>{"language.png", "menu.png", "level.png", "letters.png", "win.png",
-                                                "hints.png", "store.png", "categories.png", "gallery.png"}));
+  EXPECT_EQ(r.taken, (std::vector<std::string>{"language.png", "menu.png", "moregames.png", "level.png", "letters.png",
+                                                "win.png", "hints.png", "store.png", "categories.png", "gallery.png"}));
   for (const std::string& name : r.taken) {
     auto shot = engine::LoadTexture(options.outDir + "/" + name);
     ASSERT_TRUE(shot) << name;

@@ -32,7 +32,10 @@ class Tour {
     if (Exists("LanguagePopup")) {
       if (!Shot("language.png") || !Look("tap english\nframes 60")) return false;
     }
-    if (!Shot("menu.png") || !Look("tap play\nframes 60")) return false;
+    if (!Shot("menu.png")) return false;
+    // The maker's other games, offered from the menu.
+    if (!Look("tap moreGames\nwait 1") || !Shot("moregames.png") || !Look("tap closeMoreGames\nwait 0.5")) return false;
+    if (!Look("tap play\nframes 60")) return false;
     if (!Look("tap Content/DirectoryButton[0]")) return false;
     const int count = CategoryLength();
     if (count == 0) return Stop("the first category did not open");
