@@ -82,7 +82,10 @@ bool Dev_MainMenuManager::panelOpen() const { return moreGamesPanel && moreGames
 void Dev_MainMenuManager::OpenMoreGamesPanel() {
   if (!moreGamesPanel || moreGamesPanel->activeSelf()) return;
   moreGamesPanel->SetActive(true);
-  if (serverManager) serverManager->moreGamesPopupShown = true;
+  if (serverManager) {
+    serverManager->moreGamesPopupShown = true;
+    serverManager->FillPanelIfBlank(*this);
+  }
 }
 
 void Dev_MainMenuManager::CloseMoreGamesPanel() {

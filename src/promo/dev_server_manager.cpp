@@ -263,6 +263,25 @@ void Dev_ServerManager::FillAtRandom(Dev_MainMenuManager& menu, Source source, s
   }
 }
 
+void Dev_ServerManager::FillPanelIfBlank(Dev_MainMenuManager& menu) {
+  for (engine::Button* button : menu.listOfMoreGamesButtons) {
+    auto* manager = button ? button->GetComponent<Dev_ButtonManager>() : nullptr;
+    if (manager && manager->linkIndex >= 0) return;
+  }
+  listOfRandomIndex.clear();
+  if (downloadedCount() > 0) {
+    const size_t games = listOfImagesUrls.size();
+    if (isStatic) FillInOrder(menu, Source::Downloaded, games);
+    else FillAtRandom(menu, Source::Downloaded, games);
+    return;
+  }
+  if (listOfOfflineImages.empty()) GetOfflineImagesFromDisk(imagesFolder());
+  if (listOfOfflineLinks.empty()) GetOfflineAppLinks();
+  const size_t cached = listOfOfflineImages.size();
+  if (cached < 13) FillInOrder(menu, Source::Cache, cached);
+  else FillAtRandom(menu, Source::Cache, cached);
+}
+
 engine::Routine Dev_ServerManager::SetGameImagesToButtons() {
   for (;;) {
     co_await engine::WaitForSeconds{1};

@@ -65,6 +65,9 @@ class Dev_ServerManager : public engine::Component {
   int downloadedCount() const;     // pictures of this run's list already in memory
   std::string imagesFolder() const;  // <persistent data>/data/Images
   static std::shared_ptr<engine::Sprite> MakeSprite(std::shared_ptr<engine::Texture> texture);
+  // A menu built after the pictures were handed out (the reload after the language choice, a return
+  // from a level) has a blank panel; it takes this run's pictures, or the cached ones, when it opens.
+  void FillPanelIfBlank(Dev_MainMenuManager& menu);
 
  private:
   enum class Source { Downloaded, Cache };

@@ -70,4 +70,21 @@ TEST_F(MoreGamesScene, TheMenuButtonOpensThePanelOfTheBundledGamesAndItsPictures
   EXPECT_EQ(later.Dump()["browser"]["built"], true);  // the menu under the closed panel still answers
 }
 
+// The pictures are handed to the panel of the menu that is there when they arrive. A player who takes a
+// while over the language chooser, or comes back from a level, gets a menu built after that: its panel
+// must still show the games when it opens.
+TEST_F(MoreGamesScene, APanelBuiltAfterThePicturesArrivedStillShowsThem) {
+  platform::Reachability::SetForTests(1);
+  ScenarioRunner game(Options());
+  auto step = game.Run("frames 60\ntap Field/english\nframes 60\ntap moreGames\nframes 3\nexpect promo.panelOpen true");
+  ASSERT_TRUE(step.ok) << step.error;
+  for (const auto& button : game.Dump()["promo"]["buttons"]) EXPECT_EQ(button["picture"], true) << button;
+
+  step = game.Run("tap closeMoreGames\nframes 2\ntap play\nframes 30\ntap Content/DirectoryButton[0]\nwait 2\n"
+                  "expect sceneName level\ntap menuButton\nframes 10\ntap home\nwait 2\nexpect sceneName start\n"
+                  "tap moreGames\nframes 3\nexpect promo.panelOpen true");
+  ASSERT_TRUE(step.ok) << step.error;
+  for (const auto& button : game.Dump()["promo"]["buttons"]) EXPECT_EQ(button["picture"], true) << button;
+}
+
 }  // namespace
