@@ -268,18 +268,22 @@ void Dev_ServerManager::FillPanelIfBlank(Dev_MainMenuManager& menu) {
     auto* manager = button ? button->GetComponent<Dev_ButtonManager>() : nullptr;
     if (manager && manager->linkIndex >= 0) return;
   }
+  // The random draw remembers what it handed out; this fill must not use up the draw of a fill that is
+  // under way (the routines that open the panel fill it again right after).
+  std::vector<int> drawn = std::move(listOfRandomIndex);
   listOfRandomIndex.clear();
   if (downloadedCount() > 0) {
     const size_t games = listOfImagesUrls.size();
     if (isStatic) FillInOrder(menu, Source::Downloaded, games);
     else FillAtRandom(menu, Source::Downloaded, games);
-    return;
+  } else {
+    if (listOfOfflineImages.empty()) GetOfflineImagesFromDisk(imagesFolder());
+    if (listOfOfflineLinks.empty()) GetOfflineAppLinks();
+    const size_t cached = listOfOfflineImages.size();
+    if (cached < 13) FillInOrder(menu, Source::Cache, cached);
+    else FillAtRandom(menu, Source::Cache, cached);
   }
-  if (listOfOfflineImages.empty()) GetOfflineImagesFromDisk(imagesFolder());
-  if (listOfOfflineLinks.empty()) GetOfflineAppLinks();
-  const size_t cached = listOfOfflineImages.size();
-  if (cached < 13) FillInOrder(menu, Source::Cache, cached);
-  else FillAtRandom(menu, Source::Cache, cached);
+  listOfRandomIndex = std::move(drawn);
 }
 
 engine::Routine Dev_ServerManager::SetGameImagesToButtons() {
