@@ -85,10 +85,7 @@ Json DescriptionState() {
 
 void RegisterHintsComponents() {
   engine::ComponentRegistry::Register<HintPopup>("HintPopup", [](HintPopup& p, FieldReader& f) {
-    f.Objects("buttons", [&p](std::vector<engine::GameObject*> objects) {
-      p.buttons.clear();
-      for (engine::GameObject* o : objects) p.buttons.push_back(o ? o->GetComponent<engine::Button>() : nullptr);
-    });
+    f.ComponentRefs("buttons", p.buttons);
     f.TransformRef("IAPbuttons", p.IAPbuttons);
     f.ComponentRef("IAPbutton", p.IAPbutton);
   });

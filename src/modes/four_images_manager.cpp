@@ -83,10 +83,7 @@ void StartFourImages(UIManager& board, const LevelInfoRef& data) {
 void RegisterFourImagesComponents() {
   engine::ComponentRegistry::Register<FourImagesManager>(
       "FourImagesManager", [](FourImagesManager& m, engine::FieldReader& f) {
-        f.Objects("images", [&m](std::vector<engine::GameObject*> slots) {
-          m.images.clear();
-          for (engine::GameObject* slot : slots) m.images.push_back(slot ? slot->GetComponent<engine::Image>() : nullptr);
-        });
+        f.ComponentRefs("images", m.images);
       });
   play_hooks::modeStarters[GameType::FourImages] = &StartFourImages;
   play_hooks::showFourPicturesWin = [](engine::GameObject& picture, const std::string& directoryName, int level) {

@@ -37,10 +37,7 @@ void ReadMainMenuManager(Dev_MainMenuManager& m, FieldReader& f) {
   f.Read("isDisabled", m.isDisabled);
   f.Read("facebookUrl", m.facebookUrl);
   f.Read("instagramUrl", m.instagramUrl);
-  f.Objects("listOfMoreGamesButtons", [&m](std::vector<engine::GameObject*> objects) {
-    m.listOfMoreGamesButtons.clear();
-    for (auto* o : objects) m.listOfMoreGamesButtons.push_back(o ? o->GetComponent<engine::Button>() : nullptr);
-  });
+  f.ComponentRefs("listOfMoreGamesButtons", m.listOfMoreGamesButtons);
   f.ComponentRef("openMoreGames", m.openMoreGames);
   f.ComponentRef("closeMoreGames", m.closeMoreGames);
   f.ComponentRef("facebook", m.facebook);

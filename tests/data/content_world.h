@@ -42,17 +42,9 @@ class ContentWorld {
   engine::HeadlessLoop loop;
 
   ContentWorld() {
-    static bool registered = false;
-    if (!registered) {
-      engine::RegisterUiComponents();
-      engine::RegisterAnimComponents();
-      engine::RegisterAudioComponents();
-      RegisterDataComponents();
-      RegisterMenusSoundComponents();
-      RegisterNotifyComponents();
-      engine::Input::Install();
-      registered = true;
-    }
+    test_support::RegisterOnce<engine::RegisterUiComponents, engine::RegisterAnimComponents,
+                               engine::RegisterAudioComponents, RegisterDataComponents, RegisterMenusSoundComponents,
+                               RegisterNotifyComponents>();
     test_support::ResetEngine();
     folder_.emplace("content");
     engine::Templates::ClearCache();

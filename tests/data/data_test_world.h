@@ -13,7 +13,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
-#include "temp_folder.h"
+#include "../engine/io/temp_folder.h"
 
 class DataTestWorld {
  public:
@@ -26,10 +26,10 @@ class DataTestWorld {
     engine::Paths::SetPersistentDataPath(data_.path());
     engine::Paths::SetAssetsPath(assets_.path());
     engine::StoredSettings::Reload();
-    std::filesystem::create_directories(assets_.File("streaming"));
+    std::filesystem::create_directories(assets_ / "streaming");
     for (const char* table : {"english.json", "spanish.json"})
       std::filesystem::copy_file(std::string(STELLAPIX_SOURCE_DIR) + "/tests/data/fixtures/" + table,
-                                 assets_.File("streaming/") + table);
+                                 (assets_ / "streaming/") + table);
     engine::SceneManager::SetBuildList({{"Start", [this] { BuildStart(); }}, {"Level", [] {
                                           engine::GameObject::Create("LevelRoot");
                                         }}});
@@ -53,8 +53,8 @@ class DataTestWorld {
     loop.RunFrames(2);
   }
 
-  std::string DataFile(const std::string& name) const { return data_.File(name); }
-  std::string ShippedTable(const std::string& name) const { return assets_.File("streaming/" + name); }
+  std::string DataFile(const std::string& name) const { return data_ / name; }
+  std::string ShippedTable(const std::string& name) const { return assets_ / ("streaming/" + name); }
   LanguagePopup* Popup() const { return engine::GameObject::FindObjectOfType<LanguagePopup>(true); }
 
   engine::HeadlessLoop loop;
@@ -70,6 +70,6 @@ class DataTestWorld {
     }
   }
 
-  TempFolder data_;
-  TempFolder assets_;
+  engine::testing::TempFolder data_;
+  engine::testing::TempFolder assets_;
 };

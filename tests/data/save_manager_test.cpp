@@ -11,7 +11,7 @@
 #include "data/save_manager.h"
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
-#include "temp_folder.h"
+#include "../engine/io/temp_folder.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ using engine::LogLevel;
 class SaveManagerTest : public ::testing::Test {
  protected:
   void TearDown() override { engine::SetWriteFaultForTests(engine::WriteFault::None); }
-  TempFolder folder;
-  std::string path = folder.File("saves.json");
+  engine::testing::TempFolder folder;
+  std::string path = folder / "saves.json";
 };
 
 TEST_F(SaveManagerTest, NoFileGivesTheNewPlayerRecordAndWritesNothing) {

@@ -6,7 +6,7 @@
 
 #include "data/save_manager.h"
 #include "engine/io/file_util.h"
-#include "temp_folder.h"
+#include "../engine/io/temp_folder.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ ToolRun Tool(const std::string& args) {
 }
 
 TEST(SaveTool, DecodesAFileWrittenByTheGame) {
-  TempFolder folder;
-  std::string path = folder.File("saves.json");
+  engine::testing::TempFolder folder;
+  std::string path = folder / "saves.json";
   SaveManager store(path, 30);
   auto info = MakeLevelInfo("Sports", 4);
   info->disclosedAnswers = {"Ball"};
@@ -48,8 +48,8 @@ TEST(SaveTool, DecodesAFileWrittenByTheGame) {
 }
 
 TEST(SaveTool, EncodesTheNewPlayerRecordAsTheGameDoes) {
-  TempFolder folder;
-  std::string in = folder.File("record.json"), out = folder.File("saves.json");
+  engine::testing::TempFolder folder;
+  std::string in = folder / "record.json", out = folder / "saves.json";
   ASSERT_TRUE(engine::WriteFileAtomic(in, "{ \"coinsCount\": 0, \"ads\": true, \"levelsInfo\": [] }\n"));
   ASSERT_EQ(Tool("encode " + in + " " + out).status, 0);
   EXPECT_EQ(*engine::ReadFile(out),
@@ -58,8 +58,8 @@ TEST(SaveTool, EncodesTheNewPlayerRecordAsTheGameDoes) {
 }
 
 TEST(SaveTool, CheckExplainsAndFailsWithoutTouchingTheFile) {
-  TempFolder folder;
-  std::string path = folder.File("saves.json");
+  engine::testing::TempFolder folder;
+  std::string path = folder / "saves.json";
   ASSERT_TRUE(engine::WriteFileAtomic(path, "7B2"));
   ToolRun run = Tool("check " + path);
   EXPECT_EQ(run.status, 1);
@@ -67,9 +67,9 @@ TEST(SaveTool, CheckExplainsAndFailsWithoutTouchingTheFile) {
   EXPECT_EQ(*engine::ReadFile(path), "7B2");
 
   EXPECT_EQ(Tool("decode " + path).status, 1);
-  EXPECT_EQ(Tool("encode " + path + " " + folder.File("out")).status, 1);
-  EXPECT_FALSE(engine::FileExists(folder.File("out")));
-  EXPECT_EQ(Tool("check " + folder.File("missing")).status, 1);
+  EXPECT_EQ(Tool("encode " + path + " " + (folder / "out")).status, 1);
+  EXPECT_FALSE(engine::FileExists(folder / "out"));
+  EXPECT_EQ(Tool("check " + (folder / "missing")).status, 1);
   EXPECT_EQ(Tool("frobnicate").status, 2);
 }
 

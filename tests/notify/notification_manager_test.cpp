@@ -2,11 +2,9 @@
 // events as the platform sends them, the schedule read back from the state dump.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 
+#include "../engine/io/temp_folder.h"
 #include "app/scenario_runner.h"
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
@@ -27,26 +25,6 @@ class NotificationManagerTest : public ::testing::Test {
   static void SetClock(DateTime t) { engine::DateTime::SetNowOverride(t); }
   static Json Notifications(ScenarioRunner& game) { return game.Dump()["notifications"]; }
   static void App(ScenarioRunner& game, const char* event) { ASSERT_TRUE(game.driver().App(event)); }
-};
-
-// A data folder that outlives one run of the game, for restarts.
-class KeptFolder {
- public:
-  KeptFolder() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("stellapix-notify-runs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~KeptFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 TEST_F(NotificationManagerTest, LeavingSchedulesOneADayAheadAndComingBackWithdrawsIt) {
@@ -122,7 +100,7 @@ TEST_F(NotificationManagerTest, LeavingFromALevelSchedulesAndReenteringTheMenuAd
 }
 
 TEST_F(NotificationManagerTest, ANotificationThatFellDueWhileClosedShowsAtTheNextStart) {
-  KeptFolder folder;
+  engine::testing::TempFolder folder;  // outlives each run of the game, for the restart
   ScenarioRunner::Options options;
   options.data = folder.path();
   {

@@ -59,18 +59,9 @@ class PlayWorld {
   engine::HeadlessLoop loop;
 
   PlayWorld() {
-    static bool registered = false;
-    if (!registered) {
-      engine::RegisterUiComponents();
-      engine::RegisterAnimComponents();
-      engine::RegisterAudioComponents();
-      RegisterDataComponents();
-      RegisterHintsComponents();
-      RegisterMenusComponents();
-      RegisterPlayComponents();
-      engine::Input::Install();
-      registered = true;
-    }
+    test_support::RegisterOnce<engine::RegisterUiComponents, engine::RegisterAnimComponents,
+                               engine::RegisterAudioComponents, RegisterDataComponents, RegisterHintsComponents,
+                               RegisterMenusComponents, RegisterPlayComponents>();
     engine::Log::SetQuiet(true);  // content helpers still missing log lines; tests capture what they check
     test_support::ResetEngine();
     folder_.emplace("play");

@@ -99,20 +99,23 @@ inline DataManager* BuildServices(const std::function<void(DataManager&)>& confi
   return data;
 }
 
+// The given component readers, in order, and the input backend, once per test program for each list:
+// every world names just the readers its scenes need, and builds a second world without registering again.
+template <void (*... Registrations)()>
+inline void RegisterOnce() {
+  static const bool registered = [] {
+    (Registrations(), ...);
+    engine::Input::Install();
+    return true;
+  }();
+  (void)registered;
+}
+
 // The component readers the real level scene needs and the input backend, once per test program.
 inline void RegisterLevelSceneComponents() {
-  static bool registered = false;
-  if (registered) return;
-  engine::RegisterUiComponents();
-  engine::RegisterAnimComponents();
-  engine::RegisterAudioComponents();
-  engine::RegisterParticleComponents();
-  RegisterPlayComponents();
-  RegisterDataComponents();
-  RegisterMenusComponents();
-  RegisterHintsComponents();
-  engine::Input::Install();
-  registered = true;
+  RegisterOnce<engine::RegisterUiComponents, engine::RegisterAnimComponents, engine::RegisterAudioComponents,
+               engine::RegisterParticleComponents, RegisterPlayComponents, RegisterDataComponents,
+               RegisterMenusComponents, RegisterHintsComponents>();
 }
 
 // Where the centre of an object's rect lies on the screen (pixels, top-left, y down), after a layout of

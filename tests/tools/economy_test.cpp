@@ -9,6 +9,7 @@
 #include "engine/io/paths.h"
 #include "fixture_pack.h"
 #include "playtest.h"
+#include "playtest_options.h"
 
 namespace {
 
@@ -57,10 +58,7 @@ TEST(Economy, APlayerWhoCannotAffordAnyBetIsReported) {
 TEST(Playtest, WithoutAGameToDriveEveryLevelIsSkippedAndTheRunFails) {
   engine::LogCapture log;
   FixturePack pack;
-  content::PlaytestOptions options;
-  options.dir = pack.dir();
-  options.outDir = pack.File("report");
-  options.gameBinary = "/bin/false";
+  content::PlaytestOptions options = content::testing::PlaytestOptionsFor(pack, "/bin/false");
   content::PlaytestResult r = content::Playtest(options);
   EXPECT_TRUE(r.report.Has("playtest", "cannot be driven headless"));
   ASSERT_EQ(r.levels.size(), 5u);

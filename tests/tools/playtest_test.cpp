@@ -16,12 +16,14 @@
 #include "engine/io/paths.h"
 #include "fixture_pack.h"
 #include "playtest.h"
+#include "playtest_options.h"
 #include "screenshot_tour.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using content::testing::FixturePack;
+using content::testing::PlaytestOptionsFor;
 using engine::Json;
 
 // Adds the shipped scenes, templates, sounds, fonts and animations, so the game runs on the fixture's
@@ -79,10 +81,7 @@ std::map<std::string, CsvRow> ReadCsv(const std::string& file) {
 TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
   engine::LogCapture log;
   PlayablePack pack;
-  content::PlaytestOptions options;
-  options.dir = pack.dir();
-  options.outDir = pack.File("report");
-  options.gameBinary = STELLAPIX_BIN;
+  content::PlaytestOptions options = PlaytestOptionsFor(pack, STELLAPIX_BIN);
   options.patience = 5;
   content::PlaytestResult r = content::Playtest(options);
 
@@ -139,10 +138,7 @@ TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
 TEST(Playtest, ACategoryAloneEntersWithTheCampaignsBalance) {
   engine::LogCapture log;
   PlayablePack pack;
-  content::PlaytestOptions options;
-  options.dir = pack.dir();
-  options.outDir = pack.File("report");
-  options.gameBinary = STELLAPIX_BIN;
+  content::PlaytestOptions options = PlaytestOptionsFor(pack, STELLAPIX_BIN);
   options.patience = 5;
   options.categories = {"Broken"};
   content::PlaytestResult r = content::Playtest(options);

@@ -55,6 +55,15 @@ class FieldReader {
   void ComponentRef(const char* key, C*& out) {
     Object(key, [&out](GameObject* o) { out = o ? o->template GetComponent<C>() : nullptr; });
   }
+  // A list of paths: `out` becomes each object's C (nullptr where one has none or the path is broken),
+  // in the file's order; left as it is when the key is absent.
+  template <class C>
+  void ComponentRefs(const char* key, std::vector<C*>& out) {
+    Objects(key, [&out](std::vector<GameObject*> objects) {
+      out.clear();
+      for (GameObject* o : objects) out.push_back(o ? o->template GetComponent<C>() : nullptr);
+    });
+  }
   void Warn(const std::string& message) const;
 
  private:

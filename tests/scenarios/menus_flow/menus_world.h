@@ -63,26 +63,21 @@ class MenusWorld {
   engine::HeadlessLoop loop;
   platform::RecordingBrowser* browser = nullptr;
 
+  // Until the data module registers its own, the labels need a reader for their text keys.
+  static void RegisterLocalizedTextFallback() {
+    if (!engine::ComponentRegistry::Find("LocalizedText"))
+      engine::ComponentRegistry::Register<LocalizedText>("LocalizedText", [](LocalizedText& t, engine::FieldReader& f) {
+        std::string key;
+        f.Read("key", key);
+        if (auto k = ElementTypeFromName(key)) t.key = *k;
+        f.Read("isToUpperNeeded", t.isToUpperNeeded);
+      });
+  }
+
   explicit MenusWorld(int width = 1080, int height = 1920) {
-    static bool registered = false;
-    if (!registered) {
-      engine::RegisterUiComponents();
-      engine::RegisterAnimComponents();
-      engine::RegisterAudioComponents();
-      RegisterHintsComponents();
-      RegisterPlayComponents();
-      RegisterMenusComponents();
-      // Until the data module registers its own, the labels need a reader for their text keys.
-      if (!engine::ComponentRegistry::Find("LocalizedText"))
-        engine::ComponentRegistry::Register<LocalizedText>("LocalizedText", [](LocalizedText& t, engine::FieldReader& f) {
-          std::string key;
-          f.Read("key", key);
-          if (auto k = ElementTypeFromName(key)) t.key = *k;
-          f.Read("isToUpperNeeded", t.isToUpperNeeded);
-        });
-      engine::Input::Install();
-      registered = true;
-    }
+    test_support::RegisterOnce<engine::RegisterUiComponents, engine::RegisterAnimComponents,
+                               engine::RegisterAudioComponents, RegisterHintsComponents, RegisterPlayComponents,
+                               RegisterMenusComponents, RegisterLocalizedTextFallback>();
     engine::Log::SetQuiet(true);
     test_support::ResetEngine(width, height);
     folder_.emplace("menus");
