@@ -26,5 +26,5 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/dev/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 jobs="$(nproc)"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE window
-ctest --test-dir build/ci --output-on-failure -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900 -LE window
+ctest --test-dir build/ci --output-on-failure -j "$jobs" --timeout 900
