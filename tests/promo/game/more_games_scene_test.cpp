@@ -78,13 +78,15 @@ TEST_F(MoreGamesScene, APanelBuiltAfterThePicturesArrivedStillShowsThem) {
   ScenarioRunner game(Options());
   auto step = game.Run("frames 60\ntap Field/english\nframes 60\ntap moreGames\nframes 3\nexpect promo.panelOpen true");
   ASSERT_TRUE(step.ok) << step.error;
-  for (const auto& button : game.Dump()["promo"]["buttons"]) EXPECT_EQ(button["picture"], true) << button;
+  auto dump = game.Dump();
+  for (const auto& button : dump["promo"]["buttons"]) EXPECT_EQ(button["picture"], true) << button;
 
   step = game.Run("tap closeMoreGames\nframes 2\ntap play\nframes 30\ntap Content/DirectoryButton[0]\nwait 2\n"
                   "expect sceneName level\ntap menuButton\nframes 10\ntap home\nwait 2\nexpect sceneName start\n"
                   "tap moreGames\nframes 3\nexpect promo.panelOpen true");
   ASSERT_TRUE(step.ok) << step.error;
-  for (const auto& button : game.Dump()["promo"]["buttons"]) EXPECT_EQ(button["picture"], true) << button;
+  dump = game.Dump();
+  for (const auto& button : dump["promo"]["buttons"]) EXPECT_EQ(button["picture"], true) << button;
 }
 
 }  // namespace
