@@ -136,14 +136,19 @@ void RegisterLanguageChooser() {
   });
 }
 
-// At the first start the language chooser comes first; the dialog is read in the chosen language.
-TEST_F(Consent, AtTheFirstStartTheDialogWaitsUntilALanguageIsChosen) {
+// A first start of a game with two languages and consent on: the language chooser is up.
+void BootFirstStartWithTwoLanguages(MenusWorld& world) {
   world.configure = [](DataManager& d) {
     d.adsSettings->GDPRconsent = true;
     d.Languages = {"english", "spanish"};
   };
   RegisterLanguageChooser();
   world.Boot();
+}
+
+// At the first start the language chooser comes first; the dialog is read in the chosen language.
+TEST_F(Consent, AtTheFirstStartTheDialogWaitsUntilALanguageIsChosen) {
+  BootFirstStartWithTwoLanguages(world);
   ASSERT_TRUE(world.Active("Canvas/LanguagePopup"));
   world.loop.RunFrames(30);
   EXPECT_EQ(engine::GameObject::FindGlobal("Canvas/GDPR_dialog"), nullptr);
@@ -156,12 +161,7 @@ TEST_F(Consent, AtTheFirstStartTheDialogWaitsUntilALanguageIsChosen) {
 }
 
 TEST_F(Consent, AChooserPutAwayWithoutAChoiceLetsTheDialogThrough) {
-  world.configure = [](DataManager& d) {
-    d.adsSettings->GDPRconsent = true;
-    d.Languages = {"english", "spanish"};
-  };
-  RegisterLanguageChooser();
-  world.Boot();
+  BootFirstStartWithTwoLanguages(world);
   ASSERT_TRUE(world.Active("Canvas/LanguagePopup"));
   world.Key(engine::KeyCode::Escape);
   world.loop.RunFrames(2);
