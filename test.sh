@@ -28,3 +28,13 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 jobs="$(nproc)"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900 -LE window
 ctest --test-dir build/ci --output-on-failure -j "$jobs" --timeout 900
+
+# The proof tools' short forms (content validator, play-tester, UI check, crash, fuzz and monkey runs),
+# one script each under tools/dev/suite.d/, in name order. Their reports go under build/reports/.
+export STELLAPIX_BUILD="$PWD/build/ci" STELLAPIX_ASAN_BUILD="$PWD/build/asan" STELLAPIX_REPORTS="$PWD/build/reports"
+mkdir -p "$STELLAPIX_REPORTS"
+for step in tools/dev/suite.d/*.sh; do
+  [ -e "$step" ] || continue
+  echo "== $(basename "$step")"
+  "$step"
+done
