@@ -90,7 +90,10 @@ void PixelManager::OnStart(const LevelInfo& data) {
 }
 
 void PixelManager::OnDestroy() {
-  if (current == this) current = nullptr;
+  if (current == this) {
+    current = nullptr;
+    UIManager::paidAnimationRunning = false;  // its animation, if one ran, stops with it
+  }
 }
 
 void PixelManager::SetPixelGrid(int grid) {
@@ -108,7 +111,12 @@ engine::Routine PixelManager::Pixelate(int hintCase) {
   const int to = arrayOfValues[hintCase + 1];
   const int d = std::abs(from - to);
 
-  if (!Common::EnoughCoinsForHint(kHint)) co_return;
+  if (!Common::CanPayHint(kHint)) co_return;
+  // Checked and charged in one step, before the animation: the stage belongs to this level whatever
+  // happens during the two seconds it animates, and no other hint can spend the same coins meanwhile.
+  ++openedPics;
+  UIManager::HintEvent(kHint);
+  UIManager::paidAnimationRunning = true;
   Common::PlaySound("pixelate");
   // Two equal stages would divide by zero and wait forever with the button off; one step of time
   // is spread over the nine values instead.
@@ -133,9 +141,8 @@ engine::Routine PixelManager::Pixelate(int hintCase) {
   // A stage table that does not grow would otherwise end away from the stage it records.
   if (last != to) SetPixelGrid(to);
 
-  if (pixelateButton && hintCase != kLastStage - 1) pixelateButton->interactable = true;
-  ++openedPics;
-  UIManager::HintEvent(kHint);
+  UIManager::paidAnimationRunning = false;
+  if (pixelateButton && hintCase != kLastStage - 1 && !UIManager::levelCompleted) pixelateButton->interactable = true;
 }
 
 namespace {
