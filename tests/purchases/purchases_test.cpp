@@ -76,18 +76,32 @@ class PurchasesTest : public ::testing::Test {
 
   // The game starts again on the same data folder: the record, the ledger and the stored settings as
   // they are on disk, a new store that brings back the purchases it holds unfinished, a new controller.
-  void Restart(DataManager* data) {
+  void Restart(DataManager* data) { NewStoreRun(data, true); }
+  // A new store object and controller on the same data folder; `reload` also drops what the game held
+  // in memory, as a new process would.
+  void NewStoreRun(DataManager* data, bool reload) {
     if (IAP::instance) engine::GameObject::Destroy(IAP::instance);
     Frames(1);
     IAP::ResetStatics();
-    engine::StoredSettings::Reload();
-    data->InitializeSaveData();
+    if (reload) {
+      engine::StoredSettings::Reload();
+      data->InitializeSaveData();
+    }
     auto local = std::make_unique<platform::LocalStore>();
     local->SetCatalogue({{"com.quellmor.stellapix.pack1", "3000 Coins", "$0.99"}});
     store = local.get();
     platform::StoreService::Install(std::move(local));
     data->gameObject().AddComponent<IAP>();
     Frames();
+  }
+  // Two starts of the game later the balance, on disk too, is `paid`, and the store holds nothing open.
+  void ExpectPaidOnceOverTwoStarts(DataManager* data, int paid) {
+    Restart(data);
+    EXPECT_EQ(data->coins, paid);
+    EXPECT_EQ(SavedCoins(data), paid);
+    EXPECT_EQ(StoreDump()["unfinished"], 0);
+    Restart(data);
+    EXPECT_EQ(data->coins, paid) << "paid exactly once";
   }
   // Pack 1 bought from the popup: the store holds the transaction once "Buy" is tapped.
   void BuyPackOne() {
@@ -341,17 +355,7 @@ TEST_F(PurchasesTest, APurchaseInterruptedByTheGameClosingIsPaidAtTheNextStartAn
   Frames();
   EXPECT_EQ(data->coins, before);
 
-  auto nextRun = [&] {
-    engine::GameObject::Destroy(IAP::instance);
-    Frames(1);
-    IAP::ResetStatics();
-    auto local = std::make_unique<platform::LocalStore>();
-    local->SetCatalogue({{"com.quellmor.stellapix.pack1", "3000 Coins", "$0.99"}});
-    store = local.get();
-    platform::StoreService::Install(std::move(local));
-    data->gameObject().AddComponent<IAP>();
-    Frames();
-  };
+  auto nextRun = [&] { NewStoreRun(data, false); };
   nextRun();
   EXPECT_EQ(data->coins, before + 3000);
   EXPECT_EQ(SavedCoins(data), before + 3000);
@@ -407,12 +411,7 @@ TEST_F(PurchasesTest, APurchaseWhoseSaveFailsStaysOpenUntilItsCoinsAreOnDisk) {
       EXPECT_EQ(SavedCoins(data), before + 3000);
       EXPECT_EQ(StoreDump()["unfinished"], 0) << "confirmed once a save holds the coins";
     }
-    Restart(data);
-    EXPECT_EQ(data->coins, before + 3000);
-    EXPECT_EQ(SavedCoins(data), before + 3000);
-    EXPECT_EQ(StoreDump()["unfinished"], 0);
-    Restart(data);
-    EXPECT_EQ(data->coins, before + 3000) << "paid exactly once";
+    ExpectPaidOnceOverTwoStarts(data, before + 3000);
   }
 }
 
@@ -442,12 +441,7 @@ TEST_F(PurchasesTest, ACrashAtAnyFileStepBetweenPurchaseAndConfirmationPaysOnce)
       engine::file_faults::Clear();
     }
     engine::LogCapture log;
-    Restart(data);
-    EXPECT_EQ(data->coins, before + 3000);
-    EXPECT_EQ(SavedCoins(data), before + 3000);
-    EXPECT_EQ(StoreDump()["unfinished"], 0);
-    Restart(data);
-    EXPECT_EQ(data->coins, before + 3000) << "paid exactly once";
+    ExpectPaidOnceOverTwoStarts(data, before + 3000);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   }
 }
