@@ -43,7 +43,8 @@ void PixelManager::OnStart(const LevelInfo& data) {
   }
   openedPics = data.openedPictures;
   if (openedPics < 0 || openedPics > kLastStage) {
-    // A hand-edited or damaged record: show the nearest real stage; the record itself stays as it is.
+    // The save file's values are corrected when it is read; a record that reached the level another way
+    // still shows the nearest real stage.
     engine::Log::Warning("openedPictures " + std::to_string(openedPics) + " of " + data.directoryName +
                          " is outside 0..3; the level shows the nearest stage");
     openedPics = std::clamp(openedPics, 0, kLastStage);
