@@ -56,6 +56,11 @@ void Image::Draw(UiDrawContext& context) {
   if (c.a <= 0) return;
   Rect r = DrawnRect();
   if (r.width <= 0 || r.height <= 0) return;
+  // Without a picture or a material, the tinted white texture is a plain fill: same pixels, no sampling.
+  if (!(sprite && sprite->texture) && !material) {
+    context.renderer.FillQuad(context.localToScreen * UnitToLocal(r), c);
+    return;
+  }
   const Texture* texture = sprite && sprite->texture ? sprite->texture.get() : Texture::White().get();
   Rect source = sprite && sprite->texture ? sprite->rect : Rect{0, 0, 4, 4};
   if (type == Type::Filled) {
