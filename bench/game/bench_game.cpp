@@ -28,7 +28,7 @@ BENCHMARK(Boot)->Name("boot/headless, fresh data folder, to the start scene draw
 
 // The level of the first category, with a letter tile's tint changed and back on alternate frames, so
 // that every frame is laid out, compared and drawn anew, as while tiles fly or a cover is scratched.
-void LevelFrame(benchmark::State& state) {
+void LevelFrame(benchmark::State& state, bool changing) {
   ScenarioRunner::Options options;
   options.category = "Animals";
   ScenarioRunner game(options);
@@ -40,7 +40,6 @@ void LevelFrame(benchmark::State& state) {
     state.SkipWithError("the level scene has no letter tile");
     return;
   }
-  const bool changing = state.range(0) != 0;
   const engine::Color tints[2] = {graphic->color, engine::Color{0.9f, 0.9f, 0.9f, 1}};
   int frame = 0;
   for (auto _ : state) {
@@ -48,8 +47,10 @@ void LevelFrame(benchmark::State& state) {
     engine::UiSystem::Render();
   }
 }
-BENCHMARK(LevelFrame)->Name("frame/level 1080x1920, a tile changing/stellapix")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(LevelFrame)->Name("frame/level 1080x1920, idle/stellapix")->Arg(0)->Unit(benchmark::kMillisecond);
+void ChangingFrame(benchmark::State& state) { LevelFrame(state, true); }
+void IdleFrame(benchmark::State& state) { LevelFrame(state, false); }
+BENCHMARK(ChangingFrame)->Name("frame/level 1080x1920, a tile changing/stellapix")->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleFrame)->Name("frame/level 1080x1920, idle/stellapix")->Unit(benchmark::kMillisecond);
 
 std::string SaveFolder() {
   const auto folder = std::filesystem::temp_directory_path() / ("stellapix-bench-save-" + std::to_string(::getpid()));
