@@ -281,7 +281,17 @@ std::optional<LocalizationData> LocalizationData::Parse(std::string_view text, c
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   dom::parser parser;
   dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root)) {
+  simdjson::error_code error = parser.parse(text.data(), text.size()).get(root);
+  // simdjson refuses integers beyond 64 bits that JSON allows (and tables were read as floats before):
+  // such a table is written out again with them as floats and read from that.
+  std::string rewritten;
+  if (error == simdjson::NUMBER_ERROR) {
+    if (auto json = engine::ParseJson(text)) {
+      rewritten = engine::DumpJson(*json);
+      error = parser.parse(rewritten).get(root);
+    }
+  }
+  if (error) {
     if (why) *why = "the table is not valid JSON";
     return std::nullopt;
   }

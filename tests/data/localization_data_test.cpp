@@ -121,6 +121,15 @@ TEST(LocalizationData, ValuesReadAsTheRecordReadersReadThem) {
   EXPECT_EQ(data->randomLetters, (std::vector<char32_t>{U'a', U'b', U'ñ'}));
   EXPECT_TRUE(log.Contains(R"(a gameItems entry has no known key ({"key":99,"value":"x"}); skipped)",
                            LogLevel::Warning));
+
+  // An integer past 64 bits is valid JSON: its field keeps the default and the rest is read.
+  auto big = LocalizationData::Parse(R"({"tasksData":[{"name":"A","orderNumber":100000000000000000000}]})", "t",
+                                     nullptr);
+  ASSERT_TRUE(big);
+  ASSERT_EQ(big->tasksData.size(), 1u);
+  EXPECT_EQ(big->tasksData[0].name, "A");
+  EXPECT_EQ(big->tasksData[0].orderNumber, 0);
+  EXPECT_FALSE(LocalizationData::Parse(R"({"tasksData":[{"orderNumber":012}]})", "t", nullptr));
 }
 
 }  // namespace
