@@ -3,13 +3,7 @@
 // means, and nothing covers it, the banner least of all.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,31 +14,11 @@
 #include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
 #include "menus/directory_popup.h"
+#include "../../support/content_copy.h"
 
-namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// The bundled content with the banner moved to the top of the screen.
-class TopBannerContent {
- public:
-  TopBannerContent() : folder_(fs::temp_directory_path() / ("stellapix-top-banner-" + std::to_string(::getpid()))) {
-    fs::remove_all(folder_);
-    fs::copy(STELLAPIX_SOURCE_DIR "/assets", folder_, fs::copy_options::recursive);
-    const fs::path services = folder_ / "scenes" / "start_services.json";
-    std::stringstream text;
-    text << std::ifstream(services).rdbuf();
-    const std::string moved = std::regex_replace(text.str(), std::regex(R"("bannerOnTop": false)"), R"("bannerOnTop": true)");
-    EXPECT_NE(moved, text.str()) << "start_services.json no longer sets bannerOnTop";
-    std::ofstream(services, std::ios::trunc) << moved;
-  }
-  ~TopBannerContent() { fs::remove_all(folder_); }
-  std::string path() const { return folder_.string(); }
-
- private:
-  fs::path folder_;
-};
 
 class BannerPlay {
  public:
@@ -171,7 +145,8 @@ TEST(BannerPlay, FlagsLevelsOneToThreeWithTheBannerAtTheBottom) {
 }
 
 TEST(BannerPlay, FlagsLevelsOneToThreeWithTheBannerOnTop) {
-  TopBannerContent content;
+  test_support::ContentCopy content("top-banner");
+  content.Replace("scenes/start_services.json", R"("bannerOnTop": false)", R"("bannerOnTop": true)");
   ScenarioRunner::Options options;
   options.assets = content.path();
   ScenarioRunner game(options);
