@@ -3,6 +3,8 @@
 // means, and nothing covers it, the banner least of all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -11,6 +13,9 @@
 #include "app/scenario_runner.h"
 #include "engine/automation/object_path.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
 #include "menus/directory_popup.h"
@@ -152,6 +157,88 @@ TEST(BannerPlay, FlagsLevelsOneToThreeWithTheBannerOnTop) {
   ScenarioRunner game(options);
   BannerPlay play(game);
   ASSERT_NO_FATAL_FAILURE(play.PlayFlagsFromTheMenu());
+}
+
+// A wrong answer loses the bet: the popup that follows says so, in both popups' headers, and a won
+// level keeps "level complete". The simplified popup comes from the same content with its setting on.
+TEST(BannerPlay, ALostLevelsPopupSaysTheAnswerWasWrong) {
+  for (bool simplified : {false, true}) {
+    SCOPED_TRACE(simplified ? "simplified popup" : "full popup");
+    test_support::ContentCopy content("lost-level");
+    if (simplified)
+      content.Replace("scenes/start_services.json", R"("simplifiedWinPopup": false)", R"("simplifiedWinPopup": true)");
+    ScenarioRunner::Options options;
+    options.assets = content.path();
+    options.category = "Flags";
+    ScenarioRunner game(options);
+    BannerPlay play(game);
+    ASSERT_TRUE(play.Until([](const Json& d) { return !d["choice"]["betBox"].empty(); }));
+    ASSERT_NO_FATAL_FAILURE(play.Tap("BetBox/bet1"));
+    ASSERT_NO_FATAL_FAILURE(play.Tap("BetBox/betBut"));
+    ASSERT_TRUE(play.Until([](const Json& d) {
+      return d["isPaused"] == false && !d["choice"]["wrongAnswers"].empty();
+    }));
+    const Json choice = game.Dump()["choice"];
+    std::string wrong;
+    for (const Json& a : choice["answers"])
+      if (a["label"] != choice["rightAnswer"]) wrong = a["path"];
+    ASSERT_NO_FATAL_FAILURE(play.Tap(wrong));
+    game.driver().Wait(4);
+    const char* header = simplified ? "SimpleWinPopup/Panel/Header/Title" : "WinPopup/Header";
+    std::string error;
+    engine::GameObject* title = engine::ObjectPath::FindUnique(header, &error);
+    ASSERT_NE(title, nullptr) << error << " " << game.Dump()["popups"].dump();
+    EXPECT_EQ(title->GetComponent<engine::Text>()->text, "WRONG ANSWER!");
+  }
+}
+
+double Luminance(const engine::Color& c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double Contrast(const engine::Color& a, const engine::Color& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Before the bet the three multiple-choice hints cannot be bought: their buttons say so by looking
+// faded, and their labels stay readable on the faded button (white on pale grey could not be read).
+TEST(BannerPlay, UnavailableChoiceHintsLookOffAndStayReadable) {
+  ScenarioRunner::Options options;
+  options.category = "Flags";
+  ScenarioRunner game(options);
+  BannerPlay play(game);
+  ASSERT_TRUE(play.Until([](const Json& d) { return !d["choice"]["betBox"].empty(); }));
+  ASSERT_NO_FATAL_FAILURE(play.Tap("hintsButton"));
+  game.driver().Wait(1.5);
+  int checked = 0;
+  for (const char* name : {"hint0", "hint1", "hint2"}) {  // hints 6, 7 and 8 on this level
+    SCOPED_TRACE(name);
+    engine::GameObject* hint = engine::UiAutomation::Find(name);
+    if (!hint) continue;
+    auto* button = hint->GetComponent<engine::Button>();
+    auto* image = hint->GetComponent<engine::Image>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(button->interactable);
+    EXPECT_LT(image->color.a, 0.9f) << "an unavailable hint looks like an available one";
+    // What the label is drawn on: the faded button over the first opaque picture under it.
+    engine::Color under = engine::Color::White();
+    for (engine::GameObject* p = hint->parent(); p; p = p->parent())
+      if (auto* back = p->GetComponent<engine::Image>(); back && back->enabled() && back->color.a > 0.99f) {
+        under = back->color;
+        break;
+      }
+    const float a = image->color.a;
+    const engine::Color seen(image->color.r * a + under.r * (1 - a), image->color.g * a + under.g * (1 - a),
+                             image->color.b * a + under.b * (1 - a), 1);
+    for (engine::Text* label : hint->GetComponentsInChildren<engine::Text>()) {
+      if (label->text.empty() || label->gameObject().parent() != hint) continue;
+      EXPECT_GE(Contrast(label->color, seen), 3.0) << label->gameObject().Path() << " \"" << label->text << "\"";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0) << "no multiple-choice hint label found";
 }
 
 }  // namespace
