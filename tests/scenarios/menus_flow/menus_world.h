@@ -71,6 +71,7 @@ class MenusWorld {
         f.Read("key", key);
         if (auto k = ElementTypeFromName(key)) t.key = *k;
         f.Read("isToUpperNeeded", t.isToUpperNeeded);
+        f.Read("text", t.text);
       });
   }
 
