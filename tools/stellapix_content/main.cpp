@@ -4,6 +4,8 @@
 //   stellapix-content playtest [DIR] [--out DIR] [--category NAME]...
 //                                                 plays every level headless; economy CSV and chart
 //   stellapix-content screenshots [DIR] [--out DIR]   the README's pictures, taken in the real game
+//   stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]
+//                                                 every screen's controls reachable and texts fitting
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/paths.h"
+#include "layout_check.h"
 #include "playtest.h"
 #include "screenshot_tour.h"
 #include "validator.h"
@@ -21,6 +24,10 @@ int Usage() {
   std::cerr << "usage: stellapix-content validate [DIR] [--json]\n"
                "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--json]\n"
                "       stellapix-content screenshots [DIR] [--out FOLDER]\n"
+               "       stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]\n"
+               "layout walks the game at each --screen (default: 1080x1920 1080x2340 720x1280 1536x2048\n"
+               "1920x1080 540x960) with the bottom banner and 9,999 coins, and at the first screen also with\n"
+               "the top banner, no banner, 0 and 123,456 coins; --full: every banner and balance everywhere.\n"
                "DIR is a content folder (default: the game's assets folder).\n";
   return 2;
 }
@@ -31,12 +38,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   std::string dir, out = "playtest-report";
-  std::vector<std::string> categories;
-  bool json = false;
+  std::vector<std::string> categories, screens;
+  bool json = false, full = false;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--json") == 0) json = true;
     else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
     else if (std::strcmp(argv[i], "--category") == 0 && i + 1 < argc) categories.push_back(argv[++i]);
+    else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) screens.push_back(argv[++i]);
+    else if (std::strcmp(argv[i], "--full") == 0) full = true;
     else if (argv[i][0] == '-') return Usage();
     else if (dir.empty()) dir = argv[i];
     else return Usage();
@@ -66,6 +75,14 @@ int main(int argc, char** argv) {
     std::cout.flush();
     if (!result.problem.empty()) std::cerr << "screenshots: " << result.problem << "\n";
     return result.problem.empty() ? 0 : 1;
+  }
+  if (command == "layout") {
+    content::LayoutOptions options;
+    options.dir = dir;
+    options.runs = content::LayoutRuns(screens.empty() ? content::LayoutScreens() : screens, full);
+    content::Report report = content::CheckLayout(options);
+    std::cout << (json ? report.ToJson() : report.ToText());
+    return report.errors() > 0 ? 1 : 0;
   }
   return Usage();
 }
