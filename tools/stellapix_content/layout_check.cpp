@@ -9,7 +9,7 @@
 #include <map>
 #include <thread>
 
-#include "engine/io/file_util.h"
+#include "content_copy.h"
 #include "engine/io/json_record.h"
 #include "game_walk.h"
 #include "level_player.h"
@@ -42,42 +42,15 @@ float OverlapArea(const Box& a, const Box& b) {
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-// Sets every `key` in the JSON tree to `value`: the scene file nests the settings record in a component.
-void SetEverywhere(Json& node, const std::string& key, const Json& value) {
-  if (node.is_object()) {
-    for (auto it = node.begin(); it != node.end(); ++it) {
-      if (it.key() == key) it.value() = value;
-      else SetEverywhere(it.value(), key, value);
-    }
-  } else if (node.is_array()) {
-    for (Json& child : node) SetEverywhere(child, key, value);
-  }
-}
-
-// A copy of the content folder whose settings put the banner and the starting balance where the
-// variant wants them; everything but the scene files is linked, not copied.
+// The content with the banner and the starting balance the variant wants.
 std::string VariantContent(const std::string& dir, const std::string& work, const LayoutVariant& v, std::string* why) {
-  const fs::path out = fs::path(work) / ("content-" + v.banner + "-" + std::to_string(v.coins));
-  std::error_code ec;
-  if (fs::exists(out / kServicesScene)) return out.string();
-  fs::create_directories(out, ec);
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (entry.path().filename() == "scenes") fs::copy(entry.path(), out / "scenes", fs::copy_options::recursive, ec);
-    else fs::create_directory_symlink(fs::absolute(entry.path()), out / entry.path().filename(), ec);
-  }
-  auto scene = engine::ParseJson(engine::ReadFile((out / kServicesScene).string()).value_or(""));
-  if (!scene) {
-    *why = std::string(kServicesScene) + " cannot be read";
-    return "";
-  }
-  SetEverywhere(*scene, "adMobBanner", v.banner != "none");
-  SetEverywhere(*scene, "bannerOnTop", v.banner == "top");
-  SetEverywhere(*scene, "startCoins", v.coins);
-  if (!engine::WriteFileAtomic((out / kServicesScene).string(), engine::DumpJson(*scene))) {
-    *why = (out / kServicesScene).string() + " cannot be written";
-    return "";
-  }
-  return out.string();
+  const std::string out = work + "/content-" + v.banner + "-" + std::to_string(v.coins);
+  if (std::filesystem::exists(out + "/" + kServicesScene)) return out;
+  return CopyContent(dir, out, [&](Json& scene) {
+    SetEverywhere(scene, "adMobBanner", v.banner != "none");
+    SetEverywhere(scene, "bannerOnTop", v.banner == "top");
+    SetEverywhere(scene, "startCoins", v.coins);
+  }, why);
 }
 
 struct Seen {

@@ -1,12 +1,14 @@
 // stellapix-content: checks and play-tests a content folder (the assets folder: resources/, streaming/,
 // scenes/).
 //   stellapix-content validate [DIR] [--json]     errors and warnings; exit 1 when there are errors
-//   stellapix-content playtest [DIR] [--out DIR] [--category NAME]...
+//   stellapix-content playtest [DIR] [--out DIR] [--category NAME]... [--language NAME]
 //                                                 plays every level headless; economy CSV and chart
+//                                                 (default: the system's temporary folder)
 //   stellapix-content screenshots [DIR] [--out DIR]   the README's pictures, taken in the real game
 //   stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]
 //                                                 every screen's controls reachable and texts fitting
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: stellapix-content validate [DIR] [--json]\n"
-               "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--json]\n"
+               "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--language NAME] [--json]\n"
                "       stellapix-content screenshots [DIR] [--out FOLDER]\n"
                "       stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]\n"
                "layout walks the game at each --screen (default: 1080x1920 1080x2340 720x1280 1536x2048\n"
@@ -37,7 +39,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
-  std::string dir, out = "playtest-report";
+  std::string dir, out, language;
   std::vector<std::string> categories, screens;
   bool json = false, full = false;
   for (int i = 2; i < argc; ++i) {
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--category") == 0 && i + 1 < argc) categories.push_back(argv[++i]);
     else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) screens.push_back(argv[++i]);
     else if (std::strcmp(argv[i], "--full") == 0) full = true;
+    else if (std::strcmp(argv[i], "--language") == 0 && i + 1 < argc) language = argv[++i];
     else if (argv[i][0] == '-') return Usage();
     else if (dir.empty()) dir = argv[i];
     else return Usage();
@@ -60,16 +63,18 @@ int main(int argc, char** argv) {
   if (command == "playtest") {
     content::PlaytestOptions options;
     options.dir = dir;
-    options.outDir = out;
+    // Never into the folder it was started from: a source tree stays clean.
+    options.outDir = out.empty() ? (std::filesystem::temp_directory_path() / "stellapix-playtest-report").string() : out;
     options.categories = categories;
+    options.language = language;
     content::PlaytestResult result = content::Playtest(options);
-    std::cout << (json ? result.report.ToJson() : result.Summary());
+    std::cout << (json ? result.report.ToJson() : result.Summary() + "economy table and chart in " + options.outDir + "\n");
     return result.report.errors() > 0 ? 1 : 0;
   }
   if (command == "screenshots") {
     content::TourOptions options;
     options.dir = dir;
-    options.outDir = out == "playtest-report" ? "screenshots" : out;
+    options.outDir = out.empty() ? "screenshots" : out;
     content::TourResult result = content::TakeScreenshots(options);
     for (const std::string& name : result.taken) std::cout << options.outDir << "/" << name << "\n";
     std::cout.flush();
