@@ -62,9 +62,11 @@ class Walk {
         return Stop(why.empty() ? "the hint popup did not open" : why);
       // The store's sheet over a pack, cancelled; a tap on the shade puts the popup away with its
       // fold-out, and the purchase opens it afresh.
-      if (!Look("tap IAPbutton\nwait 0.6\ntap IAPbuttons/pack1\nwait 0.6") || !Visit("store") ||
-          !Look("tap StoreSheet/Sheet/Cancel\nwait 0.6\ntap hintsButton\nwait 0.6"))
-        return false;
+      if (!Look("tap IAPbutton\nwait 0.6\ntap IAPbuttons/pack1\nwait 0.6") || !Visit("store")) return false;
+      // The sheet takes taps once it has slid in; a player whose first tap came early taps again.
+      for (int tries = 0; tries < 3 && Active("StoreSheet/Sheet/Cancel"); ++tries)
+        if (!Look("tap StoreSheet/Sheet/Cancel\nwait 0.6")) return false;
+      if (!Look("tap hintsButton\nwait 0.6")) return false;
       // A player without the coins for the solve spells the answer instead.
       if (Coins(player_.state()) >= Price(player_.state(), 2)) {
         if (!player_.BuyHint(2, &why)) return Stop(why);
@@ -134,6 +136,10 @@ class Walk {
     for (const Json& p : List(player_.state(), "popups"))
       if (p.is_string() && p.get<std::string>() == name) return true;
     return false;
+  }
+  bool Active(const std::string& path) {
+    auto found = game_.Ask("find " + path, "find");
+    return found && Bool(*found, "active", false);
   }
   bool Visit(const std::string& state) {
     std::string why;
