@@ -20,7 +20,9 @@
 #include "engine/render/frame.h"
 #include "engine/ui/popup_watch.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_automation.h"
+#include "engine/ui/ui_probe.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -114,6 +116,7 @@ Driver::Result Driver::Execute(const ScriptCommand& c) {
     case Kind::Screenshot: return Screenshot(c.text);
     case Kind::Expect: return Expect(c.text, c.value);
     case Kind::Log: Log::Info(c.text); return {};
+    case Kind::Layout: out_ << Json{{"layout", Layout()}}.dump() << std::endl; return {};
   }
   return Result::Fail("unknown command");
 }
@@ -148,8 +151,8 @@ Driver::Result Driver::Tap(std::string_view path) {
     return Result::Fail(object->Path() + " lies off the screen (centre " + std::to_string(centre.x) + ", " +
                         std::to_string(centre.y) + ")");
   // Not an error: a popup over the button is what the player would hit, and scripts check for that.
-  if (!UiAutomation::IsTappable(*object)) {
-    GameObject* top = UiAutomation::TopmostAt(centre);
+  if (!UiProbe::CentreReaches(*object)) {
+    GameObject* top = UiProbe::TopmostAt(centre);
     Log::Info("tap " + std::string(path) + ": " + (top ? top->Path() : std::string("nothing")) +
               " takes the tap, not " + object->Path());
   }
@@ -220,7 +223,27 @@ Driver::Json Driver::Find(std::string_view path) const {
   out["active"] = !active.empty();
   out["count"] = all.size();
   if (all.size() == 1) out["path"] = all.front()->Path();
+  if (active.size() == 1) {
+    out["reaches"] = UiProbe::CentreReaches(*active.front());
+    if (auto* text = active.front()->GetComponent<Text>()) {
+      auto problem = UiProbe::TextProblem(*text);
+      out["fits"] = !problem;
+      if (problem) out["textProblem"] = *problem;
+    }
+  }
   return out;
+}
+
+Driver::Json Driver::Layout() const {
+  auto boxes = [](const std::vector<LayoutItem>& items) {
+    Json out = Json::array();
+    for (const LayoutItem& i : items) out.push_back({{"path", i.path}, {"box", {i.box.x, i.box.y, i.box.width, i.box.height}}});
+    return out;
+  };
+  LayoutScan scan = UiProbe::Scan();
+  Json findings = Json::array();
+  for (const LayoutFinding& f : scan.findings) findings.push_back({{"kind", f.kind}, {"path", f.path}, {"detail", f.detail}});
+  return {{"findings", findings}, {"controls", boxes(scan.controls)}, {"texts", boxes(scan.texts)}};
 }
 
 Driver::Result Driver::Tree(std::string_view path, std::ostream& out) const {

@@ -50,6 +50,7 @@ class Driver {
   Json Find(std::string_view path) const;
   Result Tree(std::string_view path, std::ostream& out) const;  // the `tree` listing
   Json Dump() const;                                    // "scene", "sceneName", "frame", "popups", providers
+  Json Layout() const;                                  // UiProbe::Scan as the `layout` command prints it
   Result Screenshot(const std::string& file);
   Result Expect(std::string_view key, std::string_view value) const;
 

@@ -84,7 +84,8 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
       {"frames", Kind::Frames}, {"wait", Kind::Wait},     {"tap", Kind::Tap},
       {"tap-at", Kind::TapAt},  {"drag", Kind::Drag},     {"key", Kind::Key},
       {"app", Kind::App},       {"find", Kind::Find},     {"dump", Kind::Dump}, {"tree", Kind::Tree},
-      {"screenshot", Kind::Screenshot}, {"expect", Kind::Expect}, {"log", Kind::Log}};
+      {"screenshot", Kind::Screenshot}, {"expect", Kind::Expect}, {"log", Kind::Log},
+      {"layout", Kind::Layout}};
 
   std::vector<ScriptCommand> out;
   int line_number = 0;
@@ -179,6 +180,9 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
       }
       case Kind::Log:
         c.text = std::string(rest);
+        break;
+      case Kind::Layout:
+        if (!rest.empty()) return fail("layout takes no arguments");
         break;
     }
     out.push_back(std::move(c));

@@ -137,6 +137,17 @@ TEST_F(DriverTest, TapGoesThroughInputSoAPopupOnTopTakesIt) {
   EXPECT_TRUE(driver->Tap("play"));  // the tap is made; the popup is what it hits
   EXPECT_EQ(clicks["play"], 2);
   EXPECT_TRUE(log.Contains("Canvas/CoverPopup takes the tap"));
+
+  // `find` and `layout` say so too, from the same answer the tap was given.
+  out.str("");
+  ASSERT_TRUE(driver->RunScript("find play\nlayout\n"));
+  auto lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["reaches"], false);
+  const auto findings = nlohmann::json::parse(lines[1])["layout"]["findings"];
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings[0]["path"], "Canvas/play");
+  EXPECT_EQ(findings[0]["detail"], "Canvas/CoverPopup takes a tap at its centre");
 }
 
 TEST_F(DriverTest, PathsEndWithThePatternAndIndicesPickSameNamedChildren) {
@@ -255,7 +266,7 @@ TEST_F(DriverTest, FindTreeAndDumpPrintOneLineEach) {
   ASSERT_TRUE(driver->RunScript("find play\nfind CoverPopup\nfind Item\nfind Ghost\ndump\ntree List\n"));
   auto lines = Lines();
   ASSERT_EQ(lines.size(), 9u);
-  EXPECT_EQ(lines[0], R"({"find":"play","exists":true,"active":true,"count":1,"path":"Canvas/play"})");
+  EXPECT_EQ(lines[0], R"({"find":"play","exists":true,"active":true,"count":1,"path":"Canvas/play","reaches":true})");
   EXPECT_EQ(lines[1], R"({"find":"CoverPopup","exists":true,"active":false,"count":1,"path":"Canvas/CoverPopup"})");
   EXPECT_EQ(lines[2], R"({"find":"Item","exists":true,"active":true,"count":3})");
   EXPECT_EQ(lines[3], R"({"find":"Ghost","exists":false,"active":false,"count":0})");
