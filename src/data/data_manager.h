@@ -114,8 +114,8 @@ class DataManager : public engine::Component {
   bool IsKnownLanguage(const std::string& name) const;   // one of Languages, or "english"
   // The table's text called `name`; else the English the game shipped for it; else `fallback`.
   std::string GetNamedText(const std::string& name, const std::string& fallback) const;
-  // The name a language's shipped table gives itself ("Español"); the file name when it gives none.
-  std::string LanguageDisplayName(const std::string& lang) const;
+  // The name a language's shipped table gives itself ("Español"); nullopt when it gives none.
+  std::optional<std::string> LanguageDisplayName(const std::string& lang) const;
 
   // Cloud copy: the receiving end of a cloud saved-games service, handed the record's plain JSON.
   void CheckIsPopupNeeded(const std::string& saveString);

@@ -99,9 +99,8 @@ std::string DataManager::GetNamedText(const std::string& name, const std::string
   return fallback;
 }
 
-std::string DataManager::LanguageDisplayName(const std::string& lang) const {
-  if (!IsKnownLanguage(lang)) return lang;
-  if (auto text = engine::ReadFile(engine::Paths::Combine(engine::Paths::StreamingAssetsPath(), lang + ".json")))
-    if (auto name = LocalizationData::ReadText(*text, "language_name")) return *name;
-  return lang;
+std::optional<std::string> DataManager::LanguageDisplayName(const std::string& lang) const {
+  if (!IsKnownLanguage(lang)) return std::nullopt;
+  auto text = engine::ReadFile(engine::Paths::Combine(engine::Paths::StreamingAssetsPath(), lang + ".json"));
+  return text ? LocalizationData::ReadText(*text, "language_name") : std::nullopt;
 }

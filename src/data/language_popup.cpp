@@ -8,6 +8,7 @@
 #include "engine/io/resource_store.h"
 #include "engine/io/stored_settings.h"
 #include "engine/serialize/scene_file.h"
+#include "engine/text/unicode.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -28,7 +29,7 @@ void LanguagePopup::Start() {
     if (!button) continue;
     button->SetName(name);
     if (engine::GameObject* label = button->Find("Text"))
-      if (auto* text = label->GetComponent<engine::Text>()) text->text = data->LanguageDisplayName(name);
+      if (auto* text = label->GetComponent<engine::Text>()) text->text = data->LanguageDisplayName(name).value_or(engine::ToUpper(name));
     // The template's "Current" mark shows which language is in use.
     if (engine::GameObject* mark = button->Find("Current")) mark->SetActive(name == current);
     // The flag goes on the template's "Flag" child when it has one (a plate with flag and name),

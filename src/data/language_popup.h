@@ -1,5 +1,6 @@
 #pragma once
-// The language chooser: one button per shipped language (the name its table gives itself, its flag
+// The language chooser: one button per shipped language (the name its table gives itself, else the
+// file name in upper case; its flag
 // picture, and the template's "Current" mark on the language in use); a tap switches the language.
 // The back key hides it.
 #include <string>

@@ -57,8 +57,15 @@ std::vector<std::string> EnglishUnder(const std::string& path) {
   return found;
 }
 
+// By path from its root, also when hidden.
+engine::GameObject* Lookup(const std::string& path) {
+  const size_t slash = path.find('/');
+  engine::GameObject* root = engine::GameObject::FindGlobal(path.substr(0, slash));
+  return root && slash != std::string::npos ? root->Find(path.substr(slash + 1)) : root;
+}
+
 std::string TextOf(const std::string& path) {
-  engine::GameObject* o = engine::GameObject::FindGlobal(path);
+  engine::GameObject* o = Lookup(path);
   auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
   return text ? text->text : "<none>";
 }
@@ -70,7 +77,7 @@ void Choose(ScenarioRunner& game, const std::string& lang) {
 }
 
 void Show(ScenarioRunner& game, const std::string& path) {
-  engine::GameObject* o = engine::GameObject::FindGlobal(path);
+  engine::GameObject* o = Lookup(path);
   ASSERT_NE(o, nullptr) << path;
   o->SetActive(true);
   game.driver().Frames(2);
@@ -84,7 +91,8 @@ TEST(Texts, SpanishScreensShowNoEnglish) {
   EXPECT_EQ(TextOf("Canvas/music/Label"), "Música");
   EXPECT_EQ(TextOf("Canvas/buttons/exit/Text"), "NUESTRA WEB");
 
-  Show(game, "Canvas/LanguagePopup");
+  ASSERT_TRUE(game.driver().Tap("Canvas/language"));
+  game.driver().Frames(2);
   EXPECT_EQ(TextOf("Canvas/LanguagePopup/panel/title"), "IDIOMA");
   EXPECT_EQ(TextOf("Canvas/LanguagePopup/panel/Field/spanish/Text"), "Español");
   EXPECT_TRUE(game.driver().Find("Field/spanish/Current")["active"]);
@@ -95,7 +103,7 @@ TEST(Texts, SpanishScreensShowNoEnglish) {
     SCOPED_TRACE(panel);
     Show(game, panel);
     EXPECT_EQ(EnglishUnder(panel), std::vector<std::string>{});
-    engine::GameObject::FindGlobal(panel)->SetActive(false);
+    Lookup(panel)->SetActive(false);
   }
   EXPECT_EQ(TextOf("PromoCanvas/promotionPanel/frame/closePromotion/Text"), "MÁS TARDE");
 
