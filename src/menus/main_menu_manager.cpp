@@ -151,11 +151,15 @@ void MainMenuManager::ClearSavedData() {
 // panel; on the bare menu it asks whether to quit, as phone games do. Popups that close on the back
 // key themselves (gallery, language chooser, the quit question) take it first.
 void MainMenuManager::Update() {
+  // A popup that closed on this very key press earlier in the frame was still open in the last one:
+  // the press was its, not a question to quit.
+  const bool popupWasOpen = popupOpen_;
+  popupOpen_ = engine::PopupWatch::AnyOpenBut(nullptr);
   if (!initialized_ || !engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   if (engine::GameObject::FindObjectOfType<Gallery>() || Shown(languagePopup)) return;
   if (Shown(directories)) BackHandler();
   else if (Shown(aboutTransform)) ShowAbout(false);
-  else if (!engine::PopupWatch::AnyOpenBut(nullptr)) {
+  else if (!popupWasOpen && !popupOpen_) {
     engine::Templates::Instantiate(quitPopup, mainTransform ? &mainTransform->gameObject() : nullptr);
     Play("blup");
   }

@@ -51,4 +51,5 @@ class MainMenuManager : public engine::Component {
   void ShowAbout(bool shown);
   void SetGpButton(bool shown);
   bool initialized_ = false;
+  bool popupOpen_ = false;  // as seen in the last frame
 };

@@ -130,8 +130,12 @@ TEST(Texts, ATableWithoutANamedTextShowsTheEnglishAndTheValidatorSaysSo) {
 
 TEST(Texts, TheBackKeyOnTheMainMenuAsksWhetherToQuit) {
   ScenarioRunner game;
-  Choose(game, "english");
   engine::Driver& driver = game.driver();
+  // The first start's language chooser takes the back key for itself.
+  ASSERT_TRUE(driver.Find("Field/english")["active"]);
+  driver.Key(engine::KeyCode::Escape);
+  EXPECT_FALSE(driver.Find("Field/english")["active"]);
+  EXPECT_FALSE(driver.Find("QuitPopup")["exists"]);
   driver.Key(engine::KeyCode::Escape);
   ASSERT_TRUE(driver.Find("QuitPopup")["active"]);
   EXPECT_EQ(game.Dump()["popups"], nlohmann::ordered_json::array({"QuitPopup"}));
