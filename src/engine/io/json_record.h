@@ -13,11 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/json_parse.h"
+
 namespace engine {
 
-using Json = nlohmann::ordered_json;
-
-std::optional<Json> ParseJson(std::string_view text);  // nullopt on any syntax error
 std::string DumpJson(const Json& j);                    // compact; invalid UTF-8 becomes U+FFFD
 
 // A record type opts into ReadField/WriteField by providing these two free functions (found by ADL):
