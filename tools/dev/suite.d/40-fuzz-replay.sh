@@ -3,7 +3,7 @@
 # once to its entry in the sanitizer build, so a fixed finding stays fixed. No clang build is needed:
 # the replay programs are the same entries linked into the gcc build.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 build="${STELLAPIX_ASAN_BUILD:-build/asan}"
 reports="${STELLAPIX_REPORTS:-build/reports}"
 mkdir -p "$reports"
