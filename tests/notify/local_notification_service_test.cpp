@@ -216,9 +216,11 @@ TEST_F(NotifyTest, UnreadableEntriesAreLeftOutTheRestKeptAndTheFileKeptAside) {
   EXPECT_TRUE(log.Contains("kept as", LogLevel::Warning));
   EXPECT_EQ(engine::ReadFile(File("notifications.json.broken")), original);
   ASSERT_EQ(Titles(s.Scheduled()), std::vector<std::string>{"good"});
-  EXPECT_EQ(Titles(Restart().Scheduled()), std::vector<std::string>{"good"});
   EXPECT_EQ(s.Scheduled()[0].notification.fireTime, DateTime(2026, 12, 23, 10, 0, 0));
   EXPECT_EQ(s.Schedule(At(Now().AddHours(1), "next")), 9);
+  // The rewritten file holds what was readable; the set-aside copy stays as it was.
+  EXPECT_EQ(Titles(Restart().Scheduled()), (std::vector<std::string>{"next", "good"}));
+  EXPECT_EQ(engine::ReadFile(File("notifications.json.broken")), original);
 }
 
 TEST_F(NotifyTest, ARepeatedIdKeepsItsLastEntry) {

@@ -49,7 +49,9 @@ run_one() {
   if [ "$replay" = 1 ]; then
     "$build/bin/${t}_fuzz" "$seeds"/* >"$log" 2>&1 || rc=$?
   else
-    "$build/bin/${t}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=20 \
+    # -timeout is generous: on a machine shared with builds, whole-machine stalls of 20 s happen and are
+    # not hangs of the game (a real hang still shows).
+    "$build/bin/${t}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=60 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$t/" \
       "$build/corpus/$t" "$seeds" >"$log" 2>&1 || rc=$?
   fi
