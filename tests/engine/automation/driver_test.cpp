@@ -252,6 +252,10 @@ TEST_F(DriverTest, ScriptExpectationsFailWithTheLine) {
       {"expect coins \"200\"\n", "expected \"200\", the dump has 200"},
       {"frames 1\ntap Item\nframes 1\n", "play.txt:2: tap Item: 3 active objects match"},
       {"frames 1\nbogus\n", "play.txt:2: unknown command"},
+      // An index past 64 bits threw out of the walk and ended the game.
+      {"expect popups.99999999999999999999 1\n", "the dump has no popups.99999999999999999999"},
+      // Invalid UTF-8 is shown replaced; dump() threw on it.
+      {"expect sceneName \xff\n", "expected \"\xEF\xBF\xBD\", the dump has \"menu\""},
   };
   for (const Case& c : failures) {
     auto result = driver->RunScript(c.script, "play.txt");
@@ -275,6 +279,10 @@ TEST_F(DriverTest, FindTreeAndDumpPrintOneLineEach) {
   EXPECT_EQ(lines[5], "List");
   EXPECT_EQ(lines[6], "  Item[0]");
   EXPECT_EQ(lines[8], "  Item[2]");
+
+  out.str("");
+  ASSERT_TRUE(driver->RunScript("find \xff\n"));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"{\"find\":\"\xEF\xBF\xBD\",\"exists\":false,\"active\":false,\"count\":0}"});
 }
 
 TEST_F(DriverTest, ScreenshotIsTheDrawnFrame) {
