@@ -14,6 +14,7 @@ void SimpleWinPopup::Start() {
   if (LevelManager::type != GameType::ChoseAnAnswer) Common::PlaySound("trill");
   if (answer) answer->text = engine::ToUpper(LevelManager::rightAnswer);
   if (cost) cost->text = WinPopup::RewardText(LevelManager::completeLvlCoins);
+  if (LevelManager::completeLvlCoins < 1) WinPopup::ShowLostHeader(gameObject());
   if (continueButton) continueButton->onClick.AddListener([this] { Continue(); });
   if (description)
     description->gameObject().SetActive(dm && dm->imageDescriptionButton && !LevelManager::imageDescription.empty());

@@ -1,6 +1,7 @@
 #include "hints/win_popup.h"
 
 #include "data/data_manager.h"
+#include "data/localized_text.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -47,6 +48,14 @@ void WinPopup::Start() {
     StartCoroutine(Common::SpawnResourcesObject("~PREFABS/RainDrop", 1.0f, "rain", mainTransform));
   else
     StartCoroutine(SpawnFireWorks(1.0f, 0.3f));
+}
+
+void WinPopup::ShowLostHeader(engine::GameObject& popup) {
+  for (LocalizedText* header : popup.GetComponentsInChildren<LocalizedText>(true)) {
+    if (header->key != ElementType::level_complete_header) continue;
+    header->key = ElementType::level_lost_header;
+    header->Start();  // it may have started already with the other text
+  }
 }
 
 void WinPopup::Initialize() {
@@ -96,6 +105,7 @@ void WinPopup::Initialize() {
   if (auto* own = GetComponent<engine::Image>()) own->color = UIManager::levelColor;
   if (answer) answer->text = engine::ToUpper(LevelManager::rightAnswer);
   if (cost) cost->text = RewardText(reward);
+  if (reward < 1) ShowLostHeader(gameObject());
 
   if (continueButton) continueButton->onClick.AddListener([this] { Continue(); });
 

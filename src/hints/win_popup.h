@@ -46,4 +46,7 @@ class WinPopup : public engine::Component {
 
   // Text of the reward: "+N" for a win, the bare number (with its sign) for a loss.
   static std::string RewardText(int coins);
+  // A lost level (reward 0 or less) is no "level complete": the popup's header labels under `popup`
+  // take the table's text for a lost level instead.
+  static void ShowLostHeader(engine::GameObject& popup);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/data_manager.h"
 #include "engine/core/game_object.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace {
 
@@ -46,7 +48,6 @@ void ResolutionSolver::Start() {
   // a landscape window) the canvas shows the whole 16:9 reference with room to spare, so the tray is
   // sized as on a 16:9 phone rather than growing past the portrait column.
   const float layoutRatio = std::max(ratio, 16.0f / 9.0f);
-  canvasWidth = static_cast<int>(std::ceil(layoutRatio * 730.0f));
   int budget = static_cast<int>(std::ceil(2300.0f / layoutRatio));
   const bool thirdRow = ThirdRow();
   if (thirdRow) budget += 650;
@@ -71,6 +72,9 @@ void ResolutionSolver::Start() {
     layout->cellSize = {static_cast<float>(sizeX), thirdRow ? 100.0f : 150.0f};
     layout->constraintCount = thirdRow ? 3 : 2;
   }
+  // The banner's pixel height turns into layout units by the canvas's height in units, as with a
+  // canvas 730 units wide its ratio x 730; this canvas is 1080 wide (more on squarer screens).
+  canvasWidth = static_cast<int>(std::ceil(static_cast<float>(engine::Screen::height()) / CanvasScale()));
 
   DataManager* dm = DataManager::Instance;
   if (dm && dm->adsSettings && dm->adsSettings->adMobBanner && dm->IsAdsAllowed()) {
@@ -90,23 +94,33 @@ void ResolutionSolver::ReduceSizeForBanner() {
     layout->childAlignment = engine::TextAnchor::UpperCenter;
   }
   DataManager* dm = DataManager::Instance;
-  if (dm && dm->adsSettings && !dm->adsSettings->bannerOnTop) {
-    // The bottom row of buttons sits where a bottom banner goes; it rises into the room the smaller
-    // cells left in the tray, so the banner never covers the hints button.
-    const float pixels = hooks.bannerHeight ? hooks.bannerHeight() : 0.0f;
-    auto* scaler = engine::GameObject::FindObjectOfType<engine::CanvasScaler>(true);
-    const float scale = scaler ? scaler->ComputeScaleFactor(engine::Screen::width(), engine::Screen::height()) : 1.0f;
-    bottomShift_ = {0, pixels / (scale > 0 ? scale : 1.0f), 0};
-    ChangeLocalPosition({"clear", "bottom_elem"}, bottomShift_);
+  const bool onTop = dm && dm->adsSettings && dm->adsSettings->bannerOnTop;
+  // Measured after the long-screen change of the reference resolution and any earlier move.
+  engine::UiSystem::Layout();
+  const float pixels = hooks.bannerHeight ? std::max(0.0f, hooks.bannerHeight()) : 0.0f;
+  const float banner = pixels / static_cast<float>(engine::Screen::height()) * static_cast<float>(canvasWidth);
+  const float rowBottom = BottomRowBottom();
+  if (!onTop) {
+    // Nothing needs to move while the bottom row stands above the banner; where the banner is taller
+    // than the room under the row, the row rises just clear of it, and the tray keeps above the row.
+    bottomShift_ = {0, std::max(0.0f, banner + kBannerMargin - rowBottom), 0};
+    if (bottomShift_.y > 0) ChangeLocalPosition({"clear", "bottom_elem"}, bottomShift_);
+    KeepTrayAboveBottomRow();
+    SetShiftForBanner(false);
+    return;
   }
-  if (!dm || !dm->adsSettings || !dm->adsSettings->bannerOnTop) return;
   if (engine::GameObject* coins = FirstTagged("coinText"))
     if (engine::GameObject* holder = coins->parent())
       if (auto* canvas = holder->GetComponent<engine::Canvas>()) canvas->overrideSorting = false;
-  const float height = hooks.bannerHeight ? hooks.bannerHeight() : 0.0f;
-  shift = {0, height / static_cast<float>(engine::Screen::height()) * static_cast<float>(canvasWidth), 0};
+  shift = {0, banner, 0};
   ChangeLocalPosition({"top_elem"}, engine::Vector3{} - shift);
-  ChangeLocalPosition({"answer", "task", "clear", "letters"}, engine::Vector3{0, 18, 0} - shift);
+  ChangeLocalPosition({"answer", "task", "letters"}, engine::Vector3{0, 18, 0} - shift);
+  // The bottom row ("clear" with the hints button beside it) goes down with the rest, but no further
+  // than the bottom edge of the screen allows.
+  const float down = std::clamp(rowBottom - kBannerMargin, 0.0f, std::max(0.0f, shift.y - 18));
+  bottomShift_ = {0, -down, 0};
+  if (down > 0) ChangeLocalPosition({"clear", "bottom_elem"}, bottomShift_);
+  KeepTrayAboveBottomRow();
   SetShiftForBanner(true);
 }
 
@@ -121,10 +135,91 @@ void ResolutionSolver::DefaultSize() {
     bottomShift_ = {};
   }
   DataManager* dm = DataManager::Instance;
-  if (!dm || !dm->adsSettings || !dm->adsSettings->bannerOnTop) return;
-  ChangeLocalPosition({"top_elem"}, shift);
-  ChangeLocalPosition({"answer", "task", "clear", "letters"}, shift - engine::Vector3{0, 18, 0});
+  if (dm && dm->adsSettings && dm->adsSettings->bannerOnTop) {
+    ChangeLocalPosition({"top_elem"}, shift);
+    ChangeLocalPosition({"answer", "task", "letters"}, shift - engine::Vector3{0, 18, 0});
+  }
   SetShiftForBanner(false);
+}
+
+float ResolutionSolver::CanvasScale() {
+  auto* scaler = engine::GameObject::FindObjectOfType<engine::CanvasScaler>(true);
+  const float scale = scaler ? scaler->ComputeScaleFactor(engine::Screen::width(), engine::Screen::height()) : 1.0f;
+  return scale > 0 ? scale : 1.0f;
+}
+
+std::optional<engine::Rect> ResolutionSolver::CanvasRectOf(const char* tag) {
+  engine::GameObject* o = FirstTagged(tag);
+  auto* rt = o && o->activeInHierarchy() ? o->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rt) return std::nullopt;
+  const auto corners = rt->GetWorldCorners();
+  const float scale = CanvasScale();
+  float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
+  for (const engine::Vector2& c : corners) {
+    left = std::min(left, c.x);
+    right = std::max(right, c.x);
+    bottom = std::min(bottom, c.y);
+    top = std::max(top, c.y);
+  }
+  return engine::Rect{left / scale, bottom / scale, (right - left) / scale, (top - bottom) / scale};
+}
+
+float ResolutionSolver::BottomRowBottom() {
+  float bottom = std::numeric_limits<float>::max();
+  for (const char* tag : {"clear", "bottom_elem"})
+    if (auto r = CanvasRectOf(tag)) bottom = std::min(bottom, r->y);
+  return bottom == std::numeric_limits<float>::max() ? 0.0f : bottom;
+}
+
+float ResolutionSolver::BottomRowTop() {
+  float top = 0;
+  for (const char* tag : {"clear", "bottom_elem"})
+    if (auto r = CanvasRectOf(tag)) top = std::max(top, r->y + r->height);
+  return top;
+}
+
+void ResolutionSolver::KeepTrayAboveBottomRow() {
+  if (!layout) return;
+  auto* rt = GetComponent<engine::RectTransform>();
+  auto tray = CanvasRectOf("letters");
+  if (!rt || !tray || layout->constraintCount < 1) return;
+  // The cells pack to the top of the tray; where the rows would reach down to the bottom row, they
+  // get lower instead.
+  const int rows = layout->constraintCount;
+  const float room = tray->y + tray->height - layout->padding.top - BottomRowTop() - kBannerMargin;
+  const float needed = rows * layout->cellSize.y + (rows - 1) * layout->spacing.y;
+  if (needed <= room) return;
+  const float cell = (room - (rows - 1) * layout->spacing.y) / rows;
+  layout->cellSize.y = std::max(1.0f, std::floor(cell));
+}
+
+void ResolutionSolver::KeepBetweenPictureAndButtons(engine::GameObject& box) {
+  auto* rt = box.GetComponent<engine::RectTransform>();
+  if (!rt || rt->rect().height <= 0 || box.transform().localScale.y <= 0) return;
+  engine::UiSystem::Layout();
+  const auto corners = rt->GetWorldCorners();
+  const float scale = CanvasScale();
+  const float bottom = std::min(corners[0].y, corners[3].y) / scale;
+  const float top = std::max(corners[1].y, corners[2].y) / scale;
+  const float floor = BottomRowTop() + kBannerMargin;
+  auto picture = CanvasRectOf("task");
+  const float ceiling = picture ? picture->y - kBannerMargin : std::max(top, floor);
+  const float height = top - bottom;
+  if (ceiling <= floor || height <= 0) return;
+  // Canvas units per unit of the box's parent, from the box's own drawn height.
+  const float perUnit = height / (rt->rect().height * box.transform().localScale.y);
+  engine::Vector3& at = box.transform().localPosition;
+  if (height > ceiling - floor) {
+    const float k = (ceiling - floor) / height;
+    box.transform().localScale = box.transform().localScale * k;
+    // The box shrinks about its pivot; the pivot then goes where the room puts it.
+    const float pivot = bottom + rt->pivot.y * height;
+    at.y += (floor + rt->pivot.y * (ceiling - floor) - pivot) / perUnit;
+  } else if (bottom < floor) {
+    at.y += (floor - bottom) / perUnit;
+  } else if (top > ceiling) {
+    at.y -= (top - ceiling) / perUnit;
+  }
 }
 
 void ResolutionSolver::ChangeLocalPosition(const std::vector<const char*>& tags, engine::Vector3 value) {

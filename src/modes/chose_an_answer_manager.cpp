@@ -125,7 +125,25 @@ void ChoseAnAnswerManager::PlaceBox(engine::GameObject& box, engine::Transform* 
   // Drawn where the letter tray would be, under the popups that the scene keeps after it.
   if (uiManager && uiManager->lettersBoard && main && uiManager->lettersBoard->gameObject().parent() == &main->gameObject())
     box.SetSiblingIndex(uiManager->lettersBoard->gameObject().GetSiblingIndex() + 1);
-  if (shiftForBanner) box.transform().localPosition = box.transform().localPosition - ResolutionSolver::shift;
+  placed_.erase(std::remove_if(placed_.begin(), placed_.end(), [](const Placed& p) { return !p.box; }), placed_.end());
+  placed_.push_back({&box, box.transform().localPosition, box.transform().localScale});
+  FitBox(placed_.back());
+}
+
+void ChoseAnAnswerManager::FitBox(const Placed& placed) {
+  engine::GameObject* box = placed.box.get();
+  if (!box) return;
+  box->transform().localPosition = placed.at;
+  box->transform().localScale = placed.scale;
+  if (shiftForBanner) box->transform().localPosition = box->transform().localPosition - ResolutionSolver::shift;
+  // The bottom row and the picture move with a banner: the box must not slip under either.
+  ResolutionSolver::KeepBetweenPictureAndButtons(*box);
+}
+
+void ChoseAnAnswerManager::OnBannerLayout(bool shifted) {
+  shiftForBanner = shifted;
+  if (auto* mode = engine::GameObject::FindObjectOfType<ChoseAnAnswerManager>())
+    for (const Placed& placed : mode->placed_) mode->FitBox(placed);
 }
 
 void ChoseAnAnswerManager::ShowBetBox(engine::Transform* main, LevelInfoRef data) {
@@ -367,6 +385,6 @@ void RegisterChoseAnAnswerComponents() {
     engine::EventToken token = ChoseAnAnswerManager::mistakeHappend.Subscribe(std::move(handler));
     return [token] { ChoseAnAnswerManager::mistakeHappend.Unsubscribe(token); };
   };
-  ResolutionSolver::hooks.setShiftForBanner = [](bool shifted) { ChoseAnAnswerManager::shiftForBanner = shifted; };
+  ResolutionSolver::hooks.setShiftForBanner = &ChoseAnAnswerManager::OnBannerLayout;
   engine::StateDump::Register("choice", ChoiceDump);
 }

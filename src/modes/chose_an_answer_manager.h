@@ -9,6 +9,8 @@
 #include "data/level_info.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "play/hint_data.h"
 
@@ -48,16 +50,25 @@ class ChoseAnAnswerManager : public engine::Component {
   const char* TypeName() const override { return "ChoseAnAnswerManager"; }
 
   static void ResetStatics();  // tests: the state of a fresh program
+  // The solver's word that the banner layout changed: sets shiftForBanner and places the boxes anew.
+  static void OnBannerLayout(bool shifted);
 
  private:
   void ShowBetBox(engine::Transform* main, LevelInfoRef data);
   void SelectBet(engine::Button* button, int value);
   void ConfirmBet(engine::GameObject* box, engine::Transform* main, LevelInfoRef data);
+  // A box as its template placed it, so that a change of the banner layout places it anew.
+  struct Placed {
+    engine::Ref<engine::GameObject> box;
+    engine::Vector3 at, scale;
+  };
   void PlaceBox(engine::GameObject& box, engine::Transform* main);
+  void FitBox(const Placed& placed);
   void RetireHidden(const HintData& hidden);
   engine::Routine PlayLater(float seconds, std::string sound, float volume);
 
   std::vector<engine::Button*> answer_buttons_;  // every shown answer button
+  std::vector<Placed> placed_;
   engine::EventToken hint_token_ = 0;
 };
 

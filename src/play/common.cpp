@@ -54,6 +54,15 @@ char32_t TileLetter(const Letter* tile) {
 
 bool IsGap(char32_t c) { return c == U' ' || c == U'_'; }
 
+constexpr float kDisabledLabelShade = 0.33f;  // white becomes #545454
+
+void TintLabels(engine::Button& button, float factor) {
+  for (engine::Text* label : button.gameObject().GetComponentsInChildren<engine::Text>(true)) {
+    engine::Color& c = label->color;
+    c = engine::Color(std::min(1.0f, c.r * factor), std::min(1.0f, c.g * factor), std::min(1.0f, c.b * factor), c.a);
+  }
+}
+
 engine::Image* ImageOf(engine::Button* button) {
   if (!button) return nullptr;
   if (auto* target = dynamic_cast<engine::Image*>(button->targetGraphic.get())) return target;
@@ -250,14 +259,21 @@ void Common::DisableButton(engine::Button* button) {
   if (!button) return;
   if (auto* animation = button->GetComponent<engine::Animation>()) animation->Play("FadeOut");
   button->interactable = false;
-  if (engine::Image* image = ImageOf(button); image && image->color.a > 0.9f) image->color.a -= 0.5f;
+  if (engine::Image* image = ImageOf(button); image && image->color.a > 0.9f) {
+    image->color.a -= 0.5f;
+    // White labels on the faded button would vanish into it: they turn grey, readable and plainly off.
+    TintLabels(*button, kDisabledLabelShade);
+  }
 }
 
 void Common::EnableButton(engine::Button* button) {
   if (!button) return;
   if (auto* animation = button->GetComponent<engine::Animation>()) animation->Play("FadeIn");
   button->interactable = true;
-  if (engine::Image* image = ImageOf(button); image && image->color.a <= 0.5f) image->color.a += 0.5f;
+  if (engine::Image* image = ImageOf(button); image && image->color.a <= 0.5f) {
+    image->color.a += 0.5f;
+    TintLabels(*button, 1.0f / kDisabledLabelShade);
+  }
 }
 
 void Common::ChangeColor(engine::Button* button) {

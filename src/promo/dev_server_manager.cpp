@@ -13,6 +13,7 @@
 #include "engine/io/stored_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/popup_watch.h"
 #include "engine/ui/text.h"
 #include "platform/net/http_client.h"
 #include "promo/dev_button_manager.h"
@@ -38,6 +39,12 @@ void DeleteFolder(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
   if (ec) engine::Log::Error("Could not delete the promotion cache folder " + path + ": " + ec.message());
+}
+
+// The main menu's side of the module while the start scene is the one shown.
+Dev_MainMenuManager* MenuOnScreen() {
+  if (engine::SceneManager::activeSceneIndex() != 0) return nullptr;
+  return engine::GameObject::FindObjectOfType<Dev_MainMenuManager>(true);
 }
 
 bool OptedInToAutoOpen() {
@@ -286,6 +293,16 @@ void Dev_ServerManager::FillPanelIfBlank(Dev_MainMenuManager& menu) {
   listOfRandomIndex = std::move(drawn);
 }
 
+engine::Routine Dev_ServerManager::WaitForOtherPopups() {
+  // The panel opens by itself; over a popup the player has open (the consent popup, say) it would
+  // take the taps meant for that one, so it waits until that popup has closed or the menu was left.
+  for (;;) {
+    Dev_MainMenuManager* menu = MenuOnScreen();
+    if (!menu || !engine::PopupWatch::AnyOpenBut(menu->moreGamesPanel)) co_return;
+    co_await engine::NextFrame{};
+  }
+}
+
 engine::Routine Dev_ServerManager::SetGameImagesToButtons() {
   for (;;) {
     co_await engine::WaitForSeconds{1};
@@ -298,11 +315,12 @@ engine::Routine Dev_ServerManager::SetGameImagesToButtons() {
       if (imgOfflineCount == 0) continue;
       co_return;
     }
-    auto* menu = engine::GameObject::FindObjectOfType<Dev_MainMenuManager>(true);
     if (OptedInToAutoOpen()) {
       engine::Log::Info("OOO 2");
-      if (menu) menu->OpenMoreGamesPanel();
+      co_await WaitForOtherPopups();
+      if (auto* menu = MenuOnScreen()) menu->OpenMoreGamesPanel();
     }
+    auto* menu = MenuOnScreen();
     if (menu && engine::SceneManager::activeSceneIndex() == 0) {
       const Source source = listOfOfflineImages.empty() ? Source::Downloaded : Source::Cache;
       const size_t games = source == Source::Cache ? listOfOfflineImages.size() : addresses;
@@ -321,7 +339,8 @@ engine::Routine Dev_ServerManager::OpenAndSetMoreGamesItemsOffline(bool openMore
   // Before the first language choice the language chooser is on screen; the panel waits for a later run,
   // whichever of the two start calls came first.
   if (!StoredSettings::HasKey("language")) co_return;
-  auto* menu = engine::GameObject::FindObjectOfType<Dev_MainMenuManager>(true);
+  co_await WaitForOtherPopups();
+  auto* menu = MenuOnScreen();
   if (!menu) co_return;  // the main menu was left meanwhile
   menu->OpenMoreGamesPanel();
   moreGamesPopupShown = true;

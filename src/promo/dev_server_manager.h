@@ -55,6 +55,7 @@ class Dev_ServerManager : public engine::Component {
   engine::Routine DownloadAndStoreSpritesToList(std::string url, int index);
   engine::Routine DownloadOfflineImages(std::string url, std::string path, std::string imgName);
   engine::Routine SetGameImagesToButtons();
+  engine::Routine WaitForOtherPopups();  // until no popup but the more-games panel is open
   engine::Routine OpenAndSetMoreGamesItemsOffline(bool openMoreGames);
 
   static bool saveImage(const std::string& path, const std::string& imageBytes);

@@ -112,7 +112,8 @@ TEST_F(AdControllerTest, TappingTheBannerClosesItRestoresTheLayoutAndAsksForANew
   world.Open("Animals");
   engine::UiSystem::Layout();
   auto* hints = engine::GameObject::FindGlobal("Canvas/hintsButton")->GetComponent<engine::RectTransform>();
-  const float raised = hints->GetWorldCorners()[0].y;
+  const float placed = 0;  // the scene's anchoredPosition.y of the hints button
+  EXPECT_GT(hints->anchoredPosition.y, placed + 1);  // lifted clear of the banner
   const size_t banners = world.Requests("banner").size();
   world.Tap("AdBanner/Strip");
   world.Seconds(0.2);
@@ -120,7 +121,7 @@ TEST_F(AdControllerTest, TappingTheBannerClosesItRestoresTheLayoutAndAsksForANew
   EXPECT_FALSE(world.ads().bannerVisible());
   EXPECT_EQ(world.Requests("banner").size(), banners + 1);
   engine::UiSystem::Layout();
-  EXPECT_NEAR(hints->GetWorldCorners()[0].y, raised - AdMob::bannerHeight, 1.0f);
+  EXPECT_NEAR(hints->anchoredPosition.y, placed, 0.5f);
 }
 
 TEST_F(AdControllerTest, InterstitialFollowsEveryThirdLevelAndNeverOnceAdsAreRemoved) {

@@ -26,7 +26,8 @@ TEST(ElementType, NumbersFollowTheListOrder) {
   EXPECT_EQ(static_cast<int>(ElementType::reset_progress_text), 57);
   EXPECT_EQ(ElementTypeName(ElementType::education_pixelate_image), "education_pixelate_image");
   EXPECT_EQ(ElementTypeFromName("insta_btn"), ElementType::insta_btn);
-  EXPECT_FALSE(ElementTypeFromInt(58));
+  EXPECT_EQ(static_cast<int>(ElementType::level_lost_header), 58);
+  EXPECT_FALSE(ElementTypeFromInt(59));
 }
 
 TEST(LocalizationData, ReadsTheCatalogueTextsGroupsAndLetters) {

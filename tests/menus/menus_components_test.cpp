@@ -116,7 +116,11 @@ TEST_F(MenusComponents, ATopBannerMovesTheScreenDownAndDefaultSizeMovesItBack) {
     s.top->SetTag("top_elem");
     s.answer = Ui("answer", canvas, {1000, 100});
     s.answer->SetTag("answer");
-    for (const char* tag : {"task", "clear"}) Ui(tag, canvas, {100, 100})->SetTag(tag);
+    Ui("task", canvas, {100, 100})->SetTag("task");
+    // The bottom row stands 60 units above the screen's bottom edge, under a banner of 168.
+    GameObject* clear = Ui("clear", canvas, {100, 100});
+    clear->SetTag("clear");
+    clear->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -850};
     GameObject* coins = Ui("Coins", s.top, {200, 100});
     s.coinCanvas = coins->AddComponent<engine::Canvas>();
     s.coinCanvas->overrideSorting = true;
@@ -130,12 +134,13 @@ TEST_F(MenusComponents, ATopBannerMovesTheScreenDownAndDefaultSizeMovesItBack) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(grid->cellSize, (Vector2{92, 110}));
     EXPECT_EQ(grid->childAlignment, engine::TextAnchor::UpperCenter);
-    const float y = onTop ? 168.0f / 1920.0f * 1298.0f : 0.0f;
+    // The canvas is 1920 units tall on this 1920-pixel screen: the banner's 168 pixels are 168 units.
+    const float y = onTop ? 168.0f : 0.0f;
     EXPECT_NEAR(ResolutionSolver::shift.y, y, 1e-3);
-    if (onTop) {
-      EXPECT_NEAR(ResolutionSolver::shift.y, 113.575f, 1e-3);
-    }
     EXPECT_NEAR(s.top->transform().localPosition.y, -y, 1e-3);
+    // A bottom banner lifts the row clear of it (12 units above); a top one takes it down only to
+    // 12 units above the screen's edge.
+    EXPECT_NEAR(clear->transform().localPosition.y, onTop ? -850 - 48 : -850 + 120, 1e-3);
     EXPECT_NEAR(s.answer->transform().localPosition.y, onTop ? 18 - y : 0, 1e-3);
     EXPECT_NEAR(s.letters->transform().localPosition.y, onTop ? 18 - y : 0, 1e-3);
     EXPECT_EQ(s.coinCanvas->overrideSorting, !onTop);
@@ -146,6 +151,7 @@ TEST_F(MenusComponents, ATopBannerMovesTheScreenDownAndDefaultSizeMovesItBack) {
     EXPECT_EQ(grid->childAlignment, engine::TextAnchor::MiddleCenter);
     EXPECT_NEAR(s.top->transform().localPosition.y, 0, 1e-3);
     EXPECT_NEAR(s.answer->transform().localPosition.y, 0, 1e-3);
+    EXPECT_NEAR(clear->transform().localPosition.y, -850, 1e-3);
     EXPECT_FALSE(shifted);
     EXPECT_EQ(s.coinCanvas->overrideSorting, !onTop);  // the coin counter's canvas keeps its setting
   }

@@ -39,7 +39,7 @@ ELEMENT_TYPES = [
     "education_pixelate_image", "education_aim_button", "education_aim_image",
     "education_description", "education_bet", "words_text", "words_btn", "stacks_text",
     "stacks_btn", "generalquiz_text", "generalquiz_btn", "merch_text", "merch_btn", "insta_text",
-    "insta_btn", "reset_progress_title", "reset_progress_text",
+    "insta_btn", "reset_progress_title", "reset_progress_text", "level_lost_header",
 ]
 SOUND_NAMES = [
     "blup", "wrong", "delete", "start", "coins", "trill", "error", "pixelate", "startAim", "shot",

@@ -199,6 +199,20 @@ class Checker {
     }
     CheckDrawable(file, engine::ToUpper(answer), "the answer " + Quote(answer), c.name, n, true);
     CheckFit(file, c.name, n, answer);
+    CheckTray(file, c.name, n, answer);
+  }
+
+  // The tray's cells are sized for fullLettersCount tiles; an answer with more letters than that
+  // makes more tiles than cells, and the last ones land off the screen where no tap reaches them.
+  void CheckTray(const std::string& file, const std::string& category, int n, const std::string& answer) {
+    size_t letters = 0;
+    for (char32_t ch : engine::DecodeUtf8(answer))
+      if (ch != U' ') ++letters;
+    const int tray = pack_.settings.fullLettersCount;
+    if (static_cast<int>(letters) > tray)
+      report_.Error("fit", file, "the answer " + Quote(answer) + " has " + std::to_string(letters) +
+                    " letters, more than the tray's " + std::to_string(tray) +
+                    " tiles (DataManager.fullLettersCount): the level cannot be solved", category, n);
   }
 
   void CheckChoices(const std::string& file, const TasksDictionary& c, const TaskExample& level, int n) {

@@ -20,7 +20,7 @@
 #include "engine/input/input.h"
 #include "engine/io/json_record.h"
 #include "engine/render/frame.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/popup_watch.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_automation.h"
@@ -31,39 +31,6 @@ namespace engine {
 namespace {
 
 constexpr int kDragSteps = 8;
-
-std::vector<GameObject*> RootCanvases() {
-  std::vector<GameObject*> out;
-  for (GameObject* o : GameObject::AllObjects(false))
-    if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) out.push_back(o);
-  return out;
-}
-
-// What stood under each root canvas right after the last scene load: those are the scene's own screens,
-// not popups, unless their name says so.
-std::vector<Ref<GameObject>>& Baseline() {
-  static std::vector<Ref<GameObject>> baseline;
-  return baseline;
-}
-
-void TakeBaseline() {
-  auto& baseline = Baseline();
-  baseline.clear();
-  for (GameObject* o : GameObject::AllObjects(true))
-    if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
-      for (const auto& child : o->children()) baseline.emplace_back(child.get());
-}
-
-bool InBaseline(const GameObject* o) {
-  const auto& baseline = Baseline();
-  return std::any_of(baseline.begin(), baseline.end(), [o](const Ref<GameObject>& r) { return r.get() == o; });
-}
-
-bool NamedPopup(const std::string& name) {
-  std::string lower;
-  for (char ch : name) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  return lower.find("popup") != std::string::npos;
-}
 
 // A dump key "a.b.0" walks objects by key and arrays by index.
 const Driver::Json* Walk(const Driver::Json& root, std::string_view key) {
@@ -96,22 +63,9 @@ bool OnScreen(Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x < Screen::width() 
 
 }  // namespace
 
-void Driver::InstallPopupWatch() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  SceneManager::sceneLoaded.Subscribe([](int) { TakeBaseline(); });
-  TakeBaseline();
-}
+void Driver::InstallPopupWatch() { PopupWatch::Install(); }
 
-std::vector<std::string> Driver::ActivePopups() {
-  std::vector<std::string> out;
-  for (GameObject* canvas : RootCanvases())
-    for (const auto& child : canvas->children())
-      if (child->activeSelf() && !child->destroyed() && (NamedPopup(child->name()) || !InBaseline(child.get())))
-        out.push_back(child->name());
-  return out;
-}
+std::vector<std::string> Driver::ActivePopups() { return PopupWatch::Open(); }
 
 Driver::Driver(std::ostream& out, double step_seconds) : out_(out), loop_(step_seconds) { InstallPopupWatch(); }
 Driver::Driver() : Driver(std::cout) {}

@@ -58,9 +58,8 @@ class Driver {
   bool quitSent() const { return quit_sent_; }          // components have had OnApplicationQuit
   HeadlessLoop& loop() { return loop_; }
 
-  // Names of the popups open now: active children of root canvases that were copied from a template
-  // after their scene loaded, or whose name says Popup. Install() starts watching scene loads; the app
-  // calls it before the first scene loads (a Driver does too).
+  // Names of the popups open now, as engine::PopupWatch tells them. InstallPopupWatch() starts
+  // watching scene loads; the app calls it before the first scene loads (a Driver does too).
   static std::vector<std::string> ActivePopups();
   static void InstallPopupWatch();
 

@@ -9,6 +9,7 @@
 #include "app/scenario_runner.h"
 #include "platform/browser/browser.h"
 #include "platform/net/http_client.h"
+#include "../../support/content_copy.h"
 
 namespace {
 
@@ -87,6 +88,29 @@ TEST_F(MoreGamesScene, APanelBuiltAfterThePicturesArrivedStillShowsThem) {
   ASSERT_TRUE(step.ok) << step.error;
   dump = game.Dump();
   for (const auto& button : dump["promo"]["buttons"]) EXPECT_EQ(button["picture"], true) << button;
+}
+
+// The panel opens by itself a second after the menu; a player who opened the consent popup in that
+// second keeps it, and the panel comes once it is closed. Both are in the dump's popups.
+TEST_F(MoreGamesScene, ThePanelThatOpensByItselfWaitsForTheConsentPopupToClose) {
+  test_support::ContentCopy content("consent-button");
+  content.Replace("scenes/start_services.json", R"("GDPRconsent": false)", R"("GDPRconsent": true)");
+  ScenarioRunner::Options options = Options();
+  options.assets = content.path();
+  platform::Reachability::SetForTests(1);
+  {
+    ScenarioRunner game(options);
+    // The first start: the language, then the consent dialog (a first tap stores, a second closes).
+    auto first = game.Run("tap Field/english\nwait 3\ntap GDPR_dialog/Panel/confirm\nwait 1\n"
+                          "tap GDPR_dialog/Panel/confirm\nwait 1\nexpect popups []");
+    ASSERT_TRUE(first.ok) << first.error;
+  }
+  platform::Reachability::SetForTests(0);
+  ScenarioRunner later(options);
+  auto step = later.Run("tap gdpr\nwait 3\nexpect promo.panelOpen false\nexpect popups [\"GDPR\"]");
+  ASSERT_TRUE(step.ok) << step.error;
+  step = later.Run("tap GDPR/Panel/back\nwait 2\nexpect promo.panelOpen true\nexpect popups [\"moreGamesPanel\"]");
+  ASSERT_TRUE(step.ok) << step.error << "\n" << later.Dump()["popups"].dump();
 }
 
 }  // namespace

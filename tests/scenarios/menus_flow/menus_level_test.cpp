@@ -106,14 +106,14 @@ TEST_P(MenusLayout, LetterCellsFollowTheScreenAndTheLetterCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenusLayout,
-                         ::testing::Values(LayoutCase{1080, 1920, false, 1298, 92, false, 150, 2},
-                                           LayoutCase{1080, 2340, false, 1582, 80, true, 150, 2},
-                                           LayoutCase{1080, 2160, false, 1460, 87, true, 150, 2},
-                                           LayoutCase{1080, 1920, true, 1298, 138, false, 100, 3},
+                         ::testing::Values(LayoutCase{1080, 1920, false, 1920, 92, false, 150, 2},
+                                           LayoutCase{1080, 2340, false, 2340, 80, true, 150, 2},
+                                           LayoutCase{1080, 2160, false, 2160, 87, true, 150, 2},
+                                           LayoutCase{1080, 1920, true, 1920, 138, false, 100, 3},
                                            // Squarer screens and landscape windows: sized as the 16:9 phone.
-                                           LayoutCase{1536, 2048, false, 1298, 92, false, 150, 2},
-                                           LayoutCase{1920, 1080, false, 1298, 92, false, 150, 2},
-                                           LayoutCase{1200, 1600, true, 1298, 138, false, 100, 3}));
+                                           LayoutCase{1536, 2048, false, 1920, 92, false, 150, 2},
+                                           LayoutCase{1920, 1080, false, 1920, 92, false, 150, 2},
+                                           LayoutCase{1200, 1600, true, 1920, 138, false, 100, 3}));
 
 TEST(MenusLevel, TheWinPictureHolderIsShorterOnLongScreens) {
   std::vector<float> heights;

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "app/scenario_runner.h"
+#include "data/data_manager.h"
+#include "engine/render/text_layout.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "play/common.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -139,5 +144,47 @@ TEST_P(PopupShapes, TheCoinPacksAndTheWinPopupStayOnScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, PopupShapes, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& p) { return Name(p.param); });
+
+// The coin counter of the top bar: every digit drawn, at most the label's size, and clear of the
+// coin icon beside it, for balances the coin packs reach (10,000 and 25,000 coins a pack).
+TEST(TopBar, TheCoinCounterShowsEveryDigitClearOfItsIcon) {
+  ScenarioRunner::Options options;
+  options.category = "Animals";
+  ScenarioRunner game(options);
+  game.driver().Frames(30);
+  engine::GameObject* counter = engine::UiAutomation::Find("Canvas/TopBar/Coins/coinText");
+  engine::GameObject* icon = engine::UiAutomation::Find("Canvas/TopBar/Coins/coin");
+  ASSERT_NE(counter, nullptr);
+  ASSERT_NE(icon, nullptr);
+  auto* label = counter->GetComponent<engine::Text>();
+  ASSERT_NE(label, nullptr);
+  for (int coins : {0, 9999, 12345, 99999, 123456}) {
+    SCOPED_TRACE(coins);
+    DataManager::Instance->coins = coins;
+    Common::SetCoinsText();
+    ASSERT_EQ(label->text, std::to_string(coins));
+    // Laid out as the renderer lays it out at scale 1 (canvas units).
+    engine::TextStyle style;
+    style.size = static_cast<float>(label->fontSize);
+    style.bold = label->bold;
+    style.best_fit = label->resizeTextForBestFit;
+    style.min_size = static_cast<float>(label->resizeTextMinSize);
+    style.max_size = static_cast<float>(label->resizeTextMaxSize);
+    style.alignment = static_cast<engine::TextAlignment>(static_cast<int>(label->alignment));
+    style.truncate = label->verticalOverflow == engine::VerticalWrapMode::Truncate;
+    const engine::Rect box = engine::LocalRectOf(*counter);
+    const auto layout = engine::TextLayout::Build(label->text, {0, 0, box.width, box.height}, style);
+    EXPECT_TRUE(layout.fits()) << "drawn " << layout.extent().x << " x " << layout.extent().y << " in " << box.width
+                               << " x " << box.height;
+    EXPECT_EQ(layout.line_count(), 1);
+    EXPECT_GE(layout.size(), 40) << "too small to read";
+    // Right-aligned: the number's left end must stay right of the icon.
+    const engine::Rect counterOnScreen = engine::UiAutomation::ScreenRect(*counter);
+    const engine::Rect iconOnScreen = engine::UiAutomation::ScreenRect(*icon);
+    const float pixelsPerUnit = counterOnScreen.width / box.width;
+    const float left = counterOnScreen.x + counterOnScreen.width - layout.extent().x * pixelsPerUnit;
+    EXPECT_GE(left, iconOnScreen.x + iconOnScreen.width) << "the number runs into the coin icon";
+  }
+}
 
 }  // namespace
