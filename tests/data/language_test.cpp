@@ -107,13 +107,15 @@ TEST_F(LanguageTest, ALanguageNamedLikeAGameFileLeavesThatFileAlone) {
   DataManager* data = world.Boot();
   data->EarnCoins(321, false);
   data->ResetHintsOnLanguageChange();  // writes the save file
-  engine::StoredSettings::Save();
+  engine::StoredSettings::SetInt("marker", 1);
+  ASSERT_TRUE(engine::StoredSettings::Save());
   const std::string saves = *engine::ReadFile(world.DataFile("saves.json"));
   const std::string settings = *engine::ReadFile(world.DataFile("settings.json"));
   for (const char* language : {"saves", "settings"}) {
     data->LoadLocalizedText(language);
     EXPECT_TRUE(data->isLocalizedTextReady) << language;
   }
+  engine::StoredSettings::Save();
   EXPECT_EQ(*engine::ReadFile(world.DataFile("saves.json")), saves);
   EXPECT_EQ(*engine::ReadFile(world.DataFile("settings.json")), settings);
   EXPECT_TRUE(engine::FileExists(world.DataFile("languages/saves.json")));
