@@ -52,12 +52,23 @@ app resume
 tap hintsButton
 wait 0.5
 """
-SETUP_ERASE = """
-wait 2
-drag taskImage 120 40
-drag taskImage -80 90
+SCRATCH = """
+drag taskImage 300 100
+drag taskImage -300 200
+drag taskImage 200 -300
+drag taskImage -200 -300
+drag taskImage 350 -50
+drag taskImage -100 350
+drag taskImage 50 -350
+drag taskImage -350 -100
+drag taskImage 250 250
+drag taskImage -250 250
 app pause
 app resume
+"""
+SETUP_ERASE = """
+wait 2
+""" + SCRATCH + """
 tap hintsButton
 wait 0.5
 tap IAPbutton
@@ -76,12 +87,7 @@ tap pack1
 wait 0.3
 tap Sheet/Buy
 wait 0.5
-drag taskImage 60 -120
-app pause
-app resume
-drag taskImage -40 -40
-app pause
-"""
+""" + SCRATCH
 # The erasure round starts in a level straight away: the tutorial pointers, which would take its first
 # taps, count as seen.
 TUTORIAL_SEEN = json.dumps({k: {"int": 1} for k in (
@@ -156,7 +162,7 @@ def run_game(args, data_dir, flags, script, env, stderr_path, kill_at=None, insi
     script_path = os.path.join(data_dir + ".script")
     with open(script_path, "w") as f:
         f.write(script)
-    cmd = [args.game, "--headless", "--screen", "270x480", "--data", data_dir, "--seed", "7", "--script",
+    cmd = [args.game, "--headless", "--screen", "540x960", "--data", data_dir, "--seed", "7", "--script",
            script_path] + flags
     with open(stderr_path, "wb") as err, tempfile.TemporaryFile() as out:
         proc = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)

@@ -46,18 +46,27 @@ void Marker(const std::string& line) {
   [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
 }  // namespace
 
 std::string_view FileStepName(FileStep step) {
   switch (step) {
-    case FileStep::Open: return "open";
-    case FileStep::Write: return "write";
-    case FileStep::Fsync: return "fsync";
-    case FileStep::Close: return "close";
-    case FileStep::Rename: return "rename";
-    case FileStep::FolderOpen: return "folder open";
-    case FileStep::FolderFsync: return "folder fsync";
+    case FileStep::Open:
+      return "open";
+    case FileStep::Write:
+      return "write";
+    case FileStep::Fsync:
+      return "fsync";
+    case FileStep::Close:
+      return "close";
+    case FileStep::Rename:
+      return "rename";
+    case FileStep::FolderOpen:
+      return "folder open";
+    case FileStep::FolderFsync:
+      return "folder fsync";
   }
   return "?";
 }

@@ -17,7 +17,8 @@
 namespace engine {
 
 enum class FileStep { Open, Write, Fsync, Close, Rename, FolderOpen, FolderFsync };
-std::string_view FileStepName(FileStep step);  // "open", "write", "fsync", "close", "rename", "folder open", "folder fsync"
+std::string_view FileStepName(
+    FileStep step);  // "open", "write", "fsync", "close", "rename", "folder open", "folder fsync"
 
 class FileFaults {
  public:
@@ -28,7 +29,7 @@ class FileFaults {
   static void Abandon(FileStep step, std::string file = "");
   static void SetHook(std::string point, std::function<void(const std::string& path)> hook);
   static void Reach(std::string_view point, const std::string& path = "");  // runs the point's hook, if any
-  static void Clear();  // no faults, no hooks
+  static void Clear();                                                      // no faults, no hooks
 
   // For the file layer. Before(step): 0 to go on, an errno to fail with, or kAbandon to stop silently.
   static constexpr int kAbandon = -1;

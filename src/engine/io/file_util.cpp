@@ -138,7 +138,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   int fd = -1;
   auto fail = [&](FileStep step, int error, const char* consequence) {
     if (fd >= 0) ::close(fd);
-    if (error == FileFaults::kAbandon) return false;  // a simulated death: the temporary stays, nothing is logged
+    if (error == FileFaults::kAbandon)
+      return false;  // a simulated death: the temporary stays, nothing is logged
     if (!temp.empty() && step <= FileStep::Rename) ::unlink(temp.c_str());
     Log::Error("Could not write " + path + ": " + Describe(step, error) + consequence);
     FileFaults::WriteEnds(path, false);
@@ -218,7 +219,8 @@ bool DeleteTreeInside(const std::string& root, const std::string& path) {
     const fs::file_status status = fs::symlink_status(current, ec);
     if (ec || !fs::exists(status)) return true;  // nothing there to delete
     if (fs::is_symlink(status)) {
-      Log::Warning("The folder " + current.string() + " is a link; the link is removed, not what it points to");
+      Log::Warning("The folder " + current.string() +
+                   " is a link; the link is removed, not what it points to");
       fs::remove(current, ec);
       break;
     }
@@ -240,7 +242,8 @@ int RemoveLeftoverTemporaries(const std::string& folder) {
     if (ec || fs::is_directory(status)) continue;
     if (::unlink(it->path().c_str()) == 0) ++removed;
   }
-  if (removed > 0) Log::Info("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted save");
+  if (removed > 0)
+    Log::Info("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted save");
   return removed;
 }
 

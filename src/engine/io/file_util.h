@@ -22,13 +22,14 @@ struct LimitedRead {
 };
 LimitedRead ReadFileLimited(const std::string& path, size_t max_bytes);
 
-bool FileExists(const std::string& path);                      // a regular file is there
-bool DeleteFile(const std::string& path);                      // true when gone afterwards (also when it never was)
-bool EnsureDirectory(const std::string& path);                 // creates the folder and its parents
+bool FileExists(const std::string& path);       // a regular file is there
+bool DeleteFile(const std::string& path);       // true when gone afterwards (also when it never was)
+bool EnsureDirectory(const std::string& path);  // creates the folder and its parents
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);  // false: the old file is untouched
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 // Appends to a log-like file, created when missing and never followed through a link. false: not (wholly)
-// written, with the failing step and reason in *why; the caller logs, so a log written per event can say it once.
+// written, with the failing step and reason in *why; the caller logs, so a log written per event can say it
+// once.
 bool AppendToFile(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 
 // Deletes `path` and everything under it, but only inside `root`: when a folder on the way from root to

@@ -36,8 +36,8 @@ void MoveAside(const std::string& path, const std::string& why) {
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
   if (ec)
-    Log::Error("Stored settings file " + path + " is broken (" + why + ") and could not be moved aside: " +
-               ec.message() + "; starting with empty settings");
+    Log::Error("Stored settings file " + path + " is broken (" + why +
+               ") and could not be moved aside: " + ec.message() + "; starting with empty settings");
   else
     Log::Error("Stored settings file " + path + " is broken (" + why + "); moved to " + aside +
                ", starting with empty settings");
@@ -115,13 +115,18 @@ void Load() {
     int i;
     float f;
     std::string str;
-    if (type == "int" && ReadValue(value, i)) store[key] = i;
-    else if (type == "float" && ReadValue(value, f)) store[key] = f;
-    else if (type == "string" && ReadValue(value, str)) store[key] = std::move(str);
-    else ++skipped;
+    if (type == "int" && ReadValue(value, i))
+      store[key] = i;
+    else if (type == "float" && ReadValue(value, f))
+      store[key] = f;
+    else if (type == "string" && ReadValue(value, str))
+      store[key] = std::move(str);
+    else
+      ++skipped;
   }
   if (skipped > 0)
-    Log::Warning("Stored settings file " + path + ": ignored " + std::to_string(skipped) + " unreadable value(s)");
+    Log::Warning("Stored settings file " + path + ": ignored " + std::to_string(skipped) +
+                 " unreadable value(s)");
 }
 
 // Applies `change` in memory; the file follows at the end of the frame.
@@ -137,7 +142,8 @@ template <class T>
 bool SetValue(const std::string& key, T value) {
   return Change([&](Store& s) {
     auto it = s.find(key);
-    if (it != s.end() && std::holds_alternative<T>(it->second) && std::get<T>(it->second) == value) return false;
+    if (it != s.end() && std::holds_alternative<T>(it->second) && std::get<T>(it->second) == value)
+      return false;
     s[key] = std::move(value);
     return true;
   });
@@ -153,13 +159,25 @@ T GetValue(const std::string& key, const T& defaultValue) {
 }
 }  // namespace
 
-std::string StoredSettings::FilePath() { return Paths::Combine(Paths::PersistentDataPath(), "settings.json"); }
+std::string StoredSettings::FilePath() {
+  return Paths::Combine(Paths::PersistentDataPath(), "settings.json");
+}
 
-bool StoredSettings::SetInt(const std::string& key, int value) { return SetValue(key, value); }
-bool StoredSettings::SetFloat(const std::string& key, float value) { return SetValue(key, value); }
-bool StoredSettings::SetString(const std::string& key, const std::string& value) { return SetValue(key, value); }
-int StoredSettings::GetInt(const std::string& key, int defaultValue) { return GetValue(key, defaultValue); }
-float StoredSettings::GetFloat(const std::string& key, float defaultValue) { return GetValue(key, defaultValue); }
+bool StoredSettings::SetInt(const std::string& key, int value) {
+  return SetValue(key, value);
+}
+bool StoredSettings::SetFloat(const std::string& key, float value) {
+  return SetValue(key, value);
+}
+bool StoredSettings::SetString(const std::string& key, const std::string& value) {
+  return SetValue(key, value);
+}
+int StoredSettings::GetInt(const std::string& key, int defaultValue) {
+  return GetValue(key, defaultValue);
+}
+float StoredSettings::GetFloat(const std::string& key, float defaultValue) {
+  return GetValue(key, defaultValue);
+}
 std::string StoredSettings::GetString(const std::string& key, const std::string& defaultValue) {
   return GetValue(key, defaultValue);
 }

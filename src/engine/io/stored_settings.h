@@ -15,19 +15,20 @@ class StoredSettings {
  public:
   static constexpr size_t kMaxFileBytes = 256 * 1024;
 
-  static bool SetInt(const std::string& key, int value);  // true: held in memory (always, today)
-  static int GetInt(const std::string& key, int defaultValue = 0);        // default when absent or not an int
+  static bool SetInt(const std::string& key, int value);            // true: held in memory (always, today)
+  static int GetInt(const std::string& key, int defaultValue = 0);  // default when absent or not an int
   static bool SetFloat(const std::string& key, float value);
-  static float GetFloat(const std::string& key, float defaultValue = 0);  // default when absent or not a float
+  static float GetFloat(const std::string& key,
+                        float defaultValue = 0);  // default when absent or not a float
   static bool SetString(const std::string& key, const std::string& value);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static bool HasKey(const std::string& key);
   static bool DeleteKey(const std::string& key);
   static bool DeleteAll();
-  static bool Save();            // writes pending changes now; true when the file holds what memory holds
-  static bool dirty();           // changes not yet in the file
-  static void Reload();          // writes pending changes, then forgets memory; the next call reads the file
-                                 // of the current data folder
+  static bool Save();    // writes pending changes now; true when the file holds what memory holds
+  static bool dirty();   // changes not yet in the file
+  static void Reload();  // writes pending changes, then forgets memory; the next call reads the file
+                         // of the current data folder
   static void ResetForTests() { Reload(); }
   static std::string FilePath();  // <persistent data>/settings.json
 };

@@ -1,7 +1,6 @@
 #include "engine/io/file_util.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,7 +57,8 @@ TEST_F(FileUtilTest, EveryFailingStepIsAnErrorAndTheNextWriteTriesAgain) {
         log_.Clear();
         EXPECT_FALSE(WriteFileAtomic(path, std::string("new"))) << what;
         EXPECT_EQ(log_.Count(LogLevel::Error), 1) << what;
-        EXPECT_TRUE(log_.Contains(std::string(FileStepName(step)) + " failed: " + std::strerror(error), LogLevel::Error))
+        EXPECT_TRUE(log_.Contains(std::string(FileStepName(step)) + " failed: " + std::strerror(error),
+                                  LogLevel::Error))
             << what;
         const bool renamed = step > FileStep::Rename;
         EXPECT_EQ(ReadFile(path), renamed ? "new" : "old") << what;

@@ -66,7 +66,8 @@ TEST_F(StoredSettingsTest, DeleteIsPersisted) {
 
 TEST_F(StoredSettingsTest, ChangesReachTheFileOnceAtTheEndOfTheFrame) {
   int writes = 0;
-  FileFaults::SetHook("rename", [&](const std::string& path) { writes += path == StoredSettings::FilePath(); });
+  FileFaults::SetHook("rename",
+                      [&](const std::string& path) { writes += path == StoredSettings::FilePath(); });
   StoredSettings::SetInt("a", 1);
   StoredSettings::SetString("b", "x");
   StoredSettings::DeleteKey("a");
@@ -138,14 +139,16 @@ TEST_F(StoredSettingsTest, KilledWithAPendingChangeTheFileHoldsTheLastWrittenVal
 
 TEST_F(StoredSettingsTest, OversizedFileIsKeptAsideAndManyKeysStillLoad) {
   std::string many = "{";
-  for (int i = 0; i < 5000; ++i) many += (i ? ",\"k" : "\"k") + std::to_string(i) + R"(":{"int":)" + std::to_string(i) + "}";
+  for (int i = 0; i < 5000; ++i)
+    many += (i ? ",\"k" : "\"k") + std::to_string(i) + R"(":{"int":)" + std::to_string(i) + "}";
   many += "}";
   ASSERT_LT(many.size(), StoredSettings::kMaxFileBytes);
   folder_.Write("settings.json", many);
   EXPECT_EQ(StoredSettings::GetInt("k4999"), 4999);
   EXPECT_EQ(StoredSettings::GetInt("k0", -1), 0);
 
-  const std::string huge = "{\"pad\":{\"string\":\"" + std::string(StoredSettings::kMaxFileBytes, 'x') + "\"}}";
+  const std::string huge =
+      "{\"pad\":{\"string\":\"" + std::string(StoredSettings::kMaxFileBytes, 'x') + "\"}}";
   folder_.Write("settings.json", huge);
   StoredSettings::ResetForTests();
   EXPECT_FALSE(StoredSettings::HasKey("pad"));
@@ -166,8 +169,9 @@ TEST_F(StoredSettingsTest, BrokenFileIsMovedAsideAndStoreStartsEmpty) {
 }
 
 TEST_F(StoredSettingsTest, UnreadableEntriesAreSkippedOthersKept) {
-  folder_.Write("settings.json",
-                R"({"a":{"int":1},"b":{"int":"x"},"c":5,"d":{"float":0.5},"e":{"blob":1},"f":{"string":"s"}})");
+  folder_.Write(
+      "settings.json",
+      R"({"a":{"int":1},"b":{"int":"x"},"c":5,"d":{"float":0.5},"e":{"blob":1},"f":{"string":"s"}})");
   EXPECT_EQ(StoredSettings::GetInt("a"), 1);
   EXPECT_EQ(StoredSettings::GetFloat("d"), 0.5f);
   EXPECT_EQ(StoredSettings::GetString("f"), "s");
