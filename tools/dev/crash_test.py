@@ -23,25 +23,32 @@ import sys
 import tempfile
 import time
 
+def buy(pack):
+    """Opens the hint popup and buys a coin pack through the store's sheet; the popup stays open."""
+    return """
+tap hintsButton
+wait 0.5
+tap IAPbutton
+wait 0.3
+tap pack%d
+wait 0.3
+tap Sheet/Buy
+wait 0.5
+""" % pack
+
+
 SETUP_MENU = """
 tap Field/english
 frames 10
-language
+tap language
+frames 10
 tap Field/spanish
 frames 20
 tap play
 frames 10
 tap Content/DirectoryButton[0]
 wait 1.5
-tap hintsButton
-wait 0.5
-tap IAPbutton
-wait 0.3
-tap pack1
-wait 0.3
-tap Sheet/Buy
-wait 0.5
-"""
+""" + buy(1)
 LEVEL_LOOP = """
 tap hint2
 wait 2.5
@@ -66,28 +73,7 @@ drag taskImage -250 250
 app pause
 app resume
 """
-SETUP_ERASE = """
-wait 2
-""" + SCRATCH + """
-tap hintsButton
-wait 0.5
-tap IAPbutton
-wait 0.3
-tap pack2
-wait 0.3
-tap Sheet/Buy
-wait 0.5
-tap hint0
-wait 0.5
-tap hintsButton
-wait 0.5
-tap IAPbutton
-wait 0.3
-tap pack1
-wait 0.3
-tap Sheet/Buy
-wait 0.5
-""" + SCRATCH
+SETUP_ERASE = "wait 2\n" + SCRATCH + buy(2) + "tap hint0\nwait 0.5\n" + buy(1) + SCRATCH
 # The erasure round starts in a level straight away: the tutorial pointers, which would take its first
 # taps, count as seen.
 TUTORIAL_SEEN = json.dumps({k: {"int": 1} for k in (
@@ -96,7 +82,7 @@ TUTORIAL_SEEN = json.dumps({k: {"int": 1} for k in (
     "education_pixelate_image")})
 # (name, extra flags, settings.json to start with or None, script)
 SCENARIOS = [
-    ("menu-levels", [], None, (SETUP_MENU + LEVEL_LOOP * 4).replace("language\n", "tap language\nframes 10\n")),
+    ("menu-levels", [], None, SETUP_MENU + LEVEL_LOOP * 4),
     ("erasure", ["--category", "Vehicles"], TUTORIAL_SEEN, SETUP_ERASE),
 ]
 WATCHED = ["saves.json", "settings.json", "store_transactions.json", "notifications.json"]
@@ -209,6 +195,9 @@ def check_round(args, scenario, rnd, kill_at, inside, work, env):
     err_a = data + ".a.err"
     killed, _, _ = run_game(args, data, flags, script, env, err_a, kill_at, inside)
     events = parse_markers(err_a, data)
+    if settings is not None:  # the file the round started with is its first version
+        events.insert(0, ("begin", "settings.json", fnv1a(settings.encode()), settings.encode()))
+        events.insert(1, ("end", "settings.json", True, None))
     files = versions_of(events)
     in_save = any(v and v[-1]["state"] == "open" for v in files.values())
     problems = []

@@ -52,23 +52,9 @@ std::string FileName(const std::string& path) {
 }  // namespace
 
 std::string_view FileStepName(FileStep step) {
-  switch (step) {
-    case FileStep::Open:
-      return "open";
-    case FileStep::Write:
-      return "write";
-    case FileStep::Fsync:
-      return "fsync";
-    case FileStep::Close:
-      return "close";
-    case FileStep::Rename:
-      return "rename";
-    case FileStep::FolderOpen:
-      return "folder open";
-    case FileStep::FolderFsync:
-      return "folder fsync";
-  }
-  return "?";
+  static constexpr std::string_view kNames[] = {"open",   "write",       "fsync",       "close",
+                                                "rename", "folder open", "folder fsync"};
+  return kNames[static_cast<size_t>(step)];
 }
 
 void FileFaults::Fail(FileStep step, int error, Repeat repeat, std::string file) {
