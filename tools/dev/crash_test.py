@@ -168,7 +168,7 @@ def run_game(args, data_dir, flags, script, env, stderr_path, kill_at=None, insi
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
-            raise RuntimeError("the game did not finish within %ss" % args.timeout)
+            return killed, "a hang (no end within %g s)" % args.timeout, ""
         out.seek(0)
         return killed, proc.returncode, out.read().decode("utf-8", "replace")
 
@@ -193,14 +193,14 @@ def check_round(args, scenario, rnd, kill_at, inside, work, env):
     data = os.path.join(work, "round-%d" % rnd)
     prepare(data, settings)
     err_a = data + ".a.err"
-    killed, _, _ = run_game(args, data, flags, script, env, err_a, kill_at, inside)
+    killed, code_a, _ = run_game(args, data, flags, script, env, err_a, kill_at, inside)
     events = parse_markers(err_a, data)
     if settings is not None:  # the file the round started with is its first version
         events.insert(0, ("begin", "settings.json", fnv1a(settings.encode()), settings.encode()))
         events.insert(1, ("end", "settings.json", True, None))
     files = versions_of(events)
     in_save = any(v and v[-1]["state"] == "open" for v in files.values())
-    problems = []
+    problems = [] if isinstance(code_a, int) else ["the killed run ended in %s" % code_a]
 
     # Old or new: what is on disk is the last finished version or one in flight after it.
     on_disk = {}
@@ -316,7 +316,7 @@ def main():
         _, code, _ = run_game(args, data, scenario[1], scenario[3], env, data + ".err")
         lengths.append(time.monotonic() - t0)
         if code != 0:
-            print("crash-test: the %s script does not run to its end (exit %d); see %s.err" % (scenario[0], code, data))
+            print("crash-test: the %s script does not run to its end (exit %s); see %s.err" % (scenario[0], code, data))
             return 1
 
     print("crash-test: seed %d; the scripts play %s s unkilled" % (seed, " / ".join("%.1f" % l for l in lengths)))
