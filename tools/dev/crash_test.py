@@ -85,7 +85,7 @@ SCENARIOS = [
     ("menu-levels", [], None, SETUP_MENU + LEVEL_LOOP * 4),
     ("erasure", ["--category", "Vehicles"], TUTORIAL_SEEN, SETUP_ERASE),
 ]
-WATCHED = ["saves.json", "settings.json", "store_transactions.json", "notifications.json"]
+WATCHED = ["saves.json", "settings.json", "store_transactions.json", "notifications.json", "iap_credited.json"]
 RESTART_SCRIPT = "frames 60\ndump\napp quit\n"
 
 
@@ -320,6 +320,20 @@ def main():
             return 1
 
     print("crash-test: seed %d; the scripts play %s s unkilled" % (seed, " / ".join("%.1f" % l for l in lengths)))
+    stats = {"kills": 0, "inside": 0, "lost": 0}
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    try:
+        play_rounds(args, rng, seed, lengths, work, env, stats)
+    except KeyboardInterrupt:
+        print("crash-test: interrupted")
+    kills, inside, lost = stats["kills"], stats["inside"], stats["lost"]
+    if lost == 0:
+        subprocess.run(["rm", "-rf", work])
+    print("%d kills, %d inside a save, %d lost" % (kills, inside, lost))
+    return 1 if lost else 0
+
+
+def play_rounds(args, rng, seed, lengths, work, env, stats):
     kills = inside = rounds = lost = 0
     while kills < args.kills:
         rounds += 1
@@ -332,21 +346,21 @@ def main():
             inside += in_save
         if problems:
             lost += 1
+        stats.update(kills=kills, inside=inside, lost=lost)
+        if problems:
             print("crash-test: FAILED at kill %d; seed %d, round %d (%s), kill at %.3f s%s" %
                   (kills, seed, rounds, SCENARIOS[which][0], kill_at, " inside a save" if in_save else ""))
             for p in problems:
                 print("  " + p)
             print("  data folder and logs kept in %s" % data)
             if not args.keep_going:
-                break
+                return
             continue
         subprocess.run(["rm", "-rf", data])
         for leftover in glob.glob(data + ".*"):
             os.remove(leftover)
-    if lost == 0:
-        subprocess.run(["rm", "-rf", work])
-    print("%d kills, %d inside a save, %d lost" % (kills, inside, lost))
-    return 1 if lost else 0
+        if kills % 50 == 0 and killed:
+            print("crash-test: %d kills, %d inside a save, %d lost so far" % (kills, inside, lost), flush=True)
 
 
 if __name__ == "__main__":

@@ -119,6 +119,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
+  if (file_faults::NextStep() != file_faults::Step::Land) return false;
   std::error_code ec;
   fs::remove(path, ec);
   return !ec;
@@ -146,6 +147,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return false;
   };
   constexpr const char* kOldKept = "; the old file is kept";
+  // The crash tests' step counter: this write may be the one where the simulated process dies.
+  const file_faults::Step crash = file_faults::NextStep();
+  if (crash == file_faults::Step::Drop) return false;
 
   int error = 0;
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -165,6 +169,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   if ((error = Step(FileStep::Fsync, path, [&] { return ::fsync(fd); })))
     return fail(FileStep::Fsync, error, kOldKept);
   if ((error = CloseStep(fd, path))) return fail(FileStep::Close, error, kOldKept);
+  if (crash == file_faults::Step::StopBeforeRename) return false;
   if ((error = Step(FileStep::Rename, path, [&] { return ::rename(temp.c_str(), path.c_str()); })))
     return fail(FileStep::Rename, error, kOldKept);
 

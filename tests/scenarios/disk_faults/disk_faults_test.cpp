@@ -1,4 +1,5 @@
-// The real game, headless, with the disk failing under each file it rewrites: every failing step of a
+// The real game, headless, with the disk failing under each file it rewrites (settings.json has its own
+// cases in the stored settings tests, through frames and pause): every failing step of a
 // write is an error line naming the file, the old file stays, and once the disk is back the next save
 // writes the file.
 #include <gtest/gtest.h>
@@ -41,7 +42,6 @@ struct Case {
 
 const Case kCases[] = {
     {"saves.json", "Animals", kBuyPack},
-    {"settings.json", "Animals", kBuyPack},
     {"store_transactions.json", "Animals", kBuyPack},
     {"Vehiclesmask.png", "Vehicles", kScratch},
 };
