@@ -79,6 +79,8 @@ std::vector<engine::SceneEntry> ReadBuildList(const std::string& assets) {
 void BootGame(const BootOptions& options) {
   engine::Paths::SetAssetsPath(options.assets);
   engine::Paths::SetPersistentDataPath(options.data);
+  // Before anything reads the folder: a save killed midway left its temporary behind.
+  engine::RemoveLeftoverTemporaries(engine::Paths::PersistentDataPath());
   engine::StoredSettings::Reload();
   if (options.seed) engine::Random::InitState(*options.seed);
   engine::Screen::SetSize(options.width, options.height);

@@ -34,11 +34,11 @@ std::optional<engine::Texture> DecodePicture(const std::string& bytes) {
   return engine::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), limits);
 }
 
-// The whole "data" folder belongs to this cache; removing it also drops half-written pictures.
+// The whole "data" folder belongs to this cache; removing it also drops half-written pictures. A link
+// planted on the way is removed as a link: what it points to is not the game's to delete.
 void DeleteFolder(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
-  if (ec) engine::Log::Error("Could not delete the promotion cache folder " + path + ": " + ec.message());
+  if (!engine::DeleteTreeInside(engine::Paths::PersistentDataPath(), path))
+    engine::Log::Error("Could not delete the promotion cache folder " + path);
 }
 
 // The main menu's side of the module while the start scene is the one shown.

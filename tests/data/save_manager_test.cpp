@@ -10,6 +10,7 @@
 #include "data/save_file_format.h"
 #include "data/save_manager.h"
 #include "engine/core/log.h"
+#include "engine/io/file_faults.h"
 #include "engine/io/file_util.h"
 #include "../engine/io/temp_folder.h"
 
@@ -20,7 +21,7 @@ using engine::LogLevel;
 
 class SaveManagerTest : public ::testing::Test {
  protected:
-  void TearDown() override { engine::SetWriteFaultForTests(engine::WriteFault::None); }
+  void TearDown() override { engine::FileFaults::Clear(); }
   engine::testing::TempFolder folder;
   std::string path = folder / "saves.json";
 };
@@ -129,7 +130,7 @@ TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFileAndTheNextSaveTriesAgain) {
   const std::string before = *engine::ReadFile(path);
 
   store.SetCoinsData(77);
-  engine::SetWriteFaultForTests(engine::WriteFault::Fail);
+  engine::FileFaults::Fail(engine::FileStep::Write, ENOSPC, engine::FileFaults::Repeat::Always);
   {
     LogCapture log;
     EXPECT_FALSE(store.Save(path));
@@ -138,7 +139,7 @@ TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFileAndTheNextSaveTriesAgain) {
   EXPECT_EQ(*engine::ReadFile(path), before);
   EXPECT_EQ(store.GetCoins(), 77);
 
-  engine::SetWriteFaultForTests(engine::WriteFault::None);
+  engine::FileFaults::Clear();
   ASSERT_TRUE(store.Save(path));
   EXPECT_EQ(SaveManager(path, 0).GetCoins(), 77);
 }
@@ -176,9 +177,9 @@ TEST_F(SaveManagerTest, ACrashBeforeTheRenameLeavesTheOldFileAndAStrayTemporary)
   SaveManager store(path, 10);
   ASSERT_TRUE(store.Save(path));
   store.SetCoinsData(11);
-  engine::SetWriteFaultForTests(engine::WriteFault::CrashBeforeRename);
+  engine::FileFaults::Abandon(engine::FileStep::Rename);
   store.Save(path);
-  engine::SetWriteFaultForTests(engine::WriteFault::None);
+  engine::FileFaults::Clear();
   EXPECT_EQ(SaveManager(path, 0).GetCoins(), 10);
   ASSERT_TRUE(store.Save(path));
   EXPECT_EQ(SaveManager(path, 0).GetCoins(), 11);

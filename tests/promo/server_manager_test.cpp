@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "promo_world.h"
+#include "../engine/io/temp_folder.h"
 
 namespace {
 
@@ -16,6 +17,21 @@ std::set<int> Distinct(const std::vector<int>& games) {
   for (int g : games)
     if (g >= 0) out.insert(g);
   return out;
+}
+
+// A cache folder that is a planted link is removed as a link; what it points to stays.
+TEST(PromoData, ALinkedCacheFolderIsNeverDeletedThrough) {
+  PromoWorld world;
+  engine::testing::TempFolder outside;
+  outside.Write("Images/keep.png", "not the game's");
+  fs::create_symlink(outside.path(), world.folder.path() / "data");
+  world.listUrl = "";
+  engine::LogCapture log;
+  world.Start();
+  world.loop.RunFrames(2);
+  EXPECT_TRUE(fs::exists(outside / "Images/keep.png"));
+  EXPECT_FALSE(fs::is_symlink(world.folder.path() / "data"));
+  EXPECT_TRUE(log.Contains("is a link", engine::LogLevel::Warning));
 }
 
 TEST(PromoData, FirstStartRemovesAnOldCacheAndGivesEveryKeyItsDefault) {

@@ -396,9 +396,9 @@ TEST_F(PurchasesTest, APurchaseWhoseSaveFailsStaysOpenUntilItsCoinsAreOnDisk) {
     {
       engine::LogCapture log;  // the failed save is an error, and says the purchase stays open
       BuyPackOne();  // the store holds the transaction now; the game's own writes fail from here
-      engine::SetWriteFaultForTests(engine::WriteFault::Fail);
+      engine::FileFaults::Fail(engine::FileStep::Open, EIO, engine::FileFaults::Repeat::Always);
       Frames();
-      engine::SetWriteFaultForTests(engine::WriteFault::None);
+      engine::FileFaults::Clear();
       EXPECT_TRUE(log.Contains("the purchase stays open", engine::LogLevel::Error));
     }
     EXPECT_EQ(data->coins, before + 3000) << "the player has the coins in this run";

@@ -201,7 +201,7 @@ void LocalNotificationService::Write() const {
               {"shown", shown}};
   const std::string path = engine::Paths::Combine(folder_, "notifications.json");
   if (!engine::WriteFileAtomic(path, doc.dump(1) + "\n"))
-    engine::Log::Warning("Notifications: could not write " + path + "; they are kept for this run only");
+    engine::Log::Error("Notifications: could not write " + path + "; they are kept for this run only");
 }
 
 void LocalNotificationService::RegisterChannel(const NotificationChannel& channel) {

@@ -105,7 +105,7 @@ void LocalStore::SaveUnfinished() {
   nlohmann::json json = nlohmann::json::array();
   for (const Transaction& t : unfinished_) json.push_back({{"id", t.id}, {"product", t.productId}});
   if (!engine::WriteFileAtomic(TransactionsPath(), json.dump()))
-    engine::Log::Warning("Store: could not write " + TransactionsPath());
+    engine::Log::Error("Store: could not write " + TransactionsPath() + "; the unfinished purchases are kept for this run");
 }
 
 void LocalStore::Initialize(StoreListener* listener, const ConfigurationBuilder& configuration) {
