@@ -18,6 +18,7 @@
 
 #include "app/game_boot.h"
 #include "engine/automation/driver.h"
+#include "engine/backend/headless/quit_signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #ifdef STELLAPIX_HAVE_SDL
@@ -161,6 +162,7 @@ int RunHeadless(const Flags& flags) {
       return 1;
     }
   }
+  engine::QuitSignals::Install();
   BootGame(flags.boot);
   engine::Driver driver(std::cout);
   driver.Frames(kBootFrames);

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "notify_fixture.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ TEST_F(NotifyTest, WithoutPermissionNothingIsShownAndTheChoiceIsKept) {
 
 TEST_F(NotifyTest, ChannelsMustBeRegisteredAndRegisteringAgainUpdatesThem) {
   Service& s = Start();
+  test_support::ExpectedErrors expected{"refused: no channel"};
   LogCapture log;
   EXPECT_EQ(s.Schedule(At(Now().AddHours(1), "nowhere")), 0);
   EXPECT_TRUE(s.Scheduled().empty());

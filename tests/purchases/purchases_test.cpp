@@ -14,7 +14,6 @@
 #include "engine/ui/ui_system.h"
 #include "platform/store/local_store.h"
 #include "purchases/iap.h"
-#include "modes/register_modes_components.h"
 #include "purchases/register_purchases_components.h"
 
 namespace {
@@ -25,8 +24,6 @@ const char* kPackPath[] = {"", "Canvas/HintsPopup/IAPbuttons/pack1", "Canvas/Hin
 class PurchasesTest : public ::testing::Test {
  protected:
   PurchasesTest() {
-    RegisterModesComponents();
-    RegisterPurchasesComponents();
     Fresh();
   }
   ~PurchasesTest() override {
@@ -43,6 +40,7 @@ class PurchasesTest : public ::testing::Test {
     store = local.get();
     platform::StoreService::Install(std::move(local));
     world_.emplace();
+    RegisterPurchasesComponents();  // the hints world leaves the purchase controller out; here it is the subject
     IAP::bannerKill = [this] { ++bannerKills; };
     world().configure = [this](DataManager& d) {
       d.adsSettings->price1 = "0.99";

@@ -9,6 +9,7 @@
 #include "engine/io/json_record.h"
 #include "engine/io/paths.h"
 #include "temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -62,6 +63,7 @@ TEST_F(StoredSettingsTest, DeleteIsPersisted) {
 }
 
 TEST_F(StoredSettingsTest, CrashMidWriteKeepsOldFileAndNextWriteWorks) {
+  test_support::ExpectedErrors expected{"Could not store preference value"};
   ASSERT_TRUE(StoredSettings::SetInt("level", 4));
   const std::string before = FileText();
   SetWriteFaultForTests(WriteFault::CrashBeforeRename);
@@ -77,6 +79,7 @@ TEST_F(StoredSettingsTest, CrashMidWriteKeepsOldFileAndNextWriteWorks) {
 }
 
 TEST_F(StoredSettingsTest, FailedWriteLogsAndRollsMemoryBack) {
+  test_support::ExpectedErrors expected{"Could not store preference value"};
   const std::pair<const char*, std::function<bool()>> operations[] = {
       {"set existing", [] { return StoredSettings::SetInt("kept", 2); }},
       {"set new", [] { return StoredSettings::SetString("fresh", "v"); }},
@@ -99,6 +102,7 @@ TEST_F(StoredSettingsTest, FailedWriteLogsAndRollsMemoryBack) {
 }
 
 TEST_F(StoredSettingsTest, BrokenFileIsMovedAsideAndStoreStartsEmpty) {
+  test_support::ExpectedErrors expected{"is broken"};
   const std::string broken = "{\"coins\":{\"int\":5";
   folder_.Write("settings.json", broken);
   EXPECT_EQ(StoredSettings::GetInt("coins", -1), -1);

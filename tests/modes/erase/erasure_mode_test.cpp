@@ -71,18 +71,21 @@ class ErasureLevel {
   // Presses at `from`, moves to `to` over `steps` frames, holds `hold` frames, releases.
   void Stroke(engine::Vector2 from, engine::Vector2 to, int steps = 20, int hold = 0, bool release = true) {
     engine::Input::PushPointerDown(0, from.x, from.y);
-    driver().Frames(1);
+    Frame();
     for (int i = 1; i <= steps; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
       engine::Input::PushPointerMove(0, from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
-      driver().Frames(1);
+      Frame();
     }
-    driver().Frames(hold);
+    for (int i = 0; i < hold; ++i) Frame();
     if (release) {
       engine::Input::PushPointerUp(0, to.x, to.y);
-      driver().Frames(1);
+      Frame();
     }
   }
+
+  // Frames of the strokes so far in which the mask changed: the frames the player pays for.
+  int changedFrames() const { return changed_frames_; }
 
   // Horizontal strokes at several heights until `frames` changed frames have been counted or tries run out.
   void ScratchRows(int rows) {
@@ -95,8 +98,15 @@ class ErasureLevel {
   std::string dataFolder() const { return game_.dataFolder(); }
 
  private:
+  void Frame() {
+    const std::vector<engine::Color32> before = mask().GetPixels();
+    driver().Frames(1);
+    if (mask().GetPixels() != before) ++changed_frames_;
+  }
+
   ScenarioRunner game_;
   ErasureManager* manager_ = nullptr;
+  int changed_frames_ = 0;
 };
 
 TEST(ErasureModeTest, NewLevelIsCoveredAndAStrokeRevealsAlongThePath) {
@@ -133,13 +143,15 @@ TEST(ErasureModeTest, NewLevelIsCoveredAndAStrokeRevealsAlongThePath) {
   EXPECT_LE(husks.size(), 4u);
 }
 
-TEST(ErasureModeTest, ThirtyChangedFramesChargeHintFiveAndRecordTheMaskPath) {
+TEST(ErasureModeTest, EveryThirtiethChangedFrameChargesHintFiveAndRecordsTheMaskPath) {
   ErasureLevel level(1000);
   level.ScratchRows(6);
   ErasureManager& m = level.manager();
-  const int charges = (1000 - level.Coins()) / kCost;
-  ASSERT_GE(charges, 1);
-  EXPECT_EQ((1000 - level.Coins()) % kCost, 0);
+  const int changed = level.changedFrames();
+  ASSERT_GE(changed, 31);
+  ASSERT_LT(changed, 25 * 30) << "the coins would run out first";
+  EXPECT_EQ(level.Coins(), 1000 - changed / 30 * kCost) << changed << " changed frames";
+  EXPECT_EQ(m.counter, changed % 30);
   const std::string expected = engine::Paths::Combine(engine::Paths::PersistentDataPath(), "Vehiclesmask.png");
   EXPECT_EQ(m.path, expected);
   ASSERT_TRUE(LevelManager::infoTosave->maskPath.has_value());
