@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"OddLength", std::string(kNewPlayer).substr(1), "odd length"},
         BadFile{"NonHexCharacter", "7B2G", "not a hexadecimal digit at position 3"},
-        BadFile{"TrailingLineBreak", std::string(kNewPlayer) + "\n", "odd length"},
+        BadFile{"SpaceInside", std::string(kNewPlayer).insert(10, "  "), "not a hexadecimal digit at position 10"},
         BadFile{"PlainJson", R"({"coinsCount":0})", "not a hexadecimal digit at position 0"},
         BadFile{"NotJson", save_file::ToHex("hello"), "not valid JSON"},
         BadFile{"TruncatedJson", save_file::ToHex(R"({"coinsCount":1,"ads":tr)"), "not valid JSON"},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/io/assets_folder.h"
 #include "engine/io/paths.h"
 #include "playtest.h"
 #include "screenshot_tour.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     else if (dir.empty()) dir = argv[i];
     else return Usage();
   }
-  if (dir.empty()) dir = engine::Paths::AssetsPath();
+  if (dir.empty()) dir = engine::FindAssetsFolder(argv[0]);
   engine::Log::SetQuiet(true);
   if (command == "validate") {
     content::Report report = content::Validate(dir);
