@@ -47,13 +47,22 @@ function(sp_test name)
   cmake_parse_arguments(M "" "LOCK" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE sp_options ${M_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE sp_options ${M_DEPS} GTest::gtest sp_test_main)
   set(props LABELS "${M_LABELS}")
   if(M_LOCK)
     list(APPEND props RESOURCE_LOCK ${M_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES ${props})
+endfunction()
+
+# sp_shots(NAME SOURCE [DEPS libs...]) — a picture tool built on a test world: a GoogleTest program that
+# is not part of the test suite. Run by hand; it writes PNGs for a person to look at and fails when a
+# control it taps or a picture it writes is missing.
+function(sp_shots name source)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE sp_options ${M_DEPS} GTest::gtest sp_test_main)
 endfunction()
 
 # Adds every subfolder of the calling folder that has its own CMakeLists.txt.

@@ -19,6 +19,7 @@
 #include "app/content_watcher.h"
 #include "app/game_boot.h"
 #include "engine/automation/driver.h"
+#include "engine/backend/headless/quit_signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #ifdef STELLAPIX_HAVE_SDL
@@ -167,6 +168,7 @@ int RunHeadless(const Flags& flags) {
       return 1;
     }
   }
+  engine::QuitSignals::Install();
   BootGame(flags.boot);
   if (flags.watch) ContentWatcher::Start(flags.boot.assets);
   engine::Driver driver(std::cout);

@@ -60,7 +60,8 @@ void DataManager::InitLanguage() {
 void DataManager::LoadLocalizedText(const std::string& fileName) {
   std::optional<std::string> text;
   // The name reaches file paths: only the shipped languages may form one.
-  if (!IsKnownLanguage(fileName)) {
+  const bool known = IsKnownLanguage(fileName);
+  if (!known) {
     engine::Log::Error("Language \"" + fileName + "\" is not one of the shipped languages; its table is not read");
   } else {
     const std::string file = fileName + ".json";
@@ -90,7 +91,7 @@ void DataManager::LoadLocalizedText(const std::string& fileName) {
     if (!table) engine::Log::Error("Language table " + fileName + ".json cannot be parsed: " + why);
   } else if (text) {
     engine::Log::Error("Language table " + fileName + ".json is empty");
-  } else {
+  } else if (known) {  // an unknown name has had its line
     engine::Log::Error("Language table " + fileName + ".json was not found");
   }
 

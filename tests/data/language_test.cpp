@@ -10,6 +10,7 @@
 #include "engine/io/file_util.h"
 #include "engine/text/unicode.h"
 #include "engine/ui/text.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ TEST_F(LanguageTest, UpperCaseFollowsTheCurrentCulture) {
 TEST_F(LanguageTest, AnUnreadableTableLeavesThePreviousCatalogueAndNoTexts) {
   DataManager* data = world.Boot();
   ASSERT_TRUE(engine::WriteFileAtomic(world.ShippedTable("spanish.json"), "{\"tasksData\": [ oops"));
+  test_support::ExpectedErrors expected{"cannot be parsed"};
   LogCapture log;
   data->LoadLocalizedText("spanish");
   EXPECT_TRUE(log.Contains("spanish.json cannot be parsed", LogLevel::Error));
@@ -172,6 +174,7 @@ TEST_F(LanguageTest, NoTableAnywhereFallsBackToTheFirstLanguage) {
   world.configure = [](DataManager& d) { d.Languages = {"spanish", "english"}; };
   engine::StoredSettings::SetString("language", "english");
   std::filesystem::remove(world.ShippedTable("english.json"));
+  test_support::ExpectedErrors expected{"was not found"};
   LogCapture log;
   DataManager* data = world.Boot();
   EXPECT_FALSE(data->isLocalizedTextReady);
@@ -182,6 +185,7 @@ TEST_F(LanguageTest, NoTableAnywhereFallsBackToTheFirstLanguage) {
 
 TEST_F(LanguageTest, ANameOutsideTheLanguageListNeverFormsAPath) {
   engine::StoredSettings::SetString("language", "../../etc/passwd");
+  test_support::ExpectedErrors expected{"is not one of the shipped languages"};
   LogCapture log;
   DataManager* data = world.Boot();
   EXPECT_TRUE(log.Contains("is not one of the shipped languages", LogLevel::Error));

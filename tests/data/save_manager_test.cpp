@@ -13,6 +13,7 @@
 #include "engine/io/file_faults.h"
 #include "engine/io/file_util.h"
 #include "../engine/io/temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ TEST_F(SaveManagerTest, CompareWithACloudText) {
   EXPECT_TRUE(store.Compare(R"({"coinsCount":5000,"levelsInfo":[{"directoryName":"x","currentLevel":3}]})"));
   EXPECT_FALSE(store.Compare(R"({"levelsInfo":[{"directoryName":"w","currentLevel":1}]})"));
   EXPECT_FALSE(store.Compare(R"({"levelsInfo":[{"directoryName":"x","currentLevel":4}]})"));
+  test_support::ExpectedErrors expected{"is not a save record"};
   LogCapture log;
   EXPECT_TRUE(store.Compare("not json"));
   EXPECT_TRUE(log.Contains("not a save record", LogLevel::Error));
@@ -107,6 +109,7 @@ TEST_F(SaveManagerTest, TheStoreAlwaysWritesUppercase) {
 TEST_F(SaveManagerTest, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
   ASSERT_TRUE(engine::WriteFileAtomic(path, "7B22XYZ"));
   {
+    test_support::ExpectedErrors expected{"cannot be decoded"};
     LogCapture log;
     SaveManager store(path, 40);
     EXPECT_EQ(store.GetCoins(), 40);
@@ -119,6 +122,7 @@ TEST_F(SaveManagerTest, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
 
   // A second damaged file does not replace the first one kept aside.
   ASSERT_TRUE(engine::WriteFileAtomic(path, save_file::ToHex("[]")));
+  test_support::ExpectedErrors expected{"cannot be decoded"};
   SaveManager store(path, 0);
   EXPECT_EQ(*engine::ReadFile(path + ".corrupt"), "7B22XYZ");
   EXPECT_EQ(*engine::ReadFile(path + ".corrupt.1"), save_file::ToHex("[]"));
@@ -132,6 +136,7 @@ TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFileAndTheNextSaveTriesAgain) {
   store.SetCoinsData(77);
   engine::FileFaults::Fail(engine::FileStep::Write, ENOSPC, engine::FileFaults::Repeat::Always);
   {
+    test_support::ExpectedErrors expected{"Progress could not be saved"};
     LogCapture log;
     EXPECT_FALSE(store.Save(path));
     EXPECT_TRUE(log.Contains("could not be saved", LogLevel::Error));
@@ -174,6 +179,7 @@ TEST_F(SaveManagerTest, ACrashInTheMiddleOfASaveLeavesTheOldFile) {
 }
 
 TEST_F(SaveManagerTest, ACrashBeforeTheRenameLeavesTheOldFileAndAStrayTemporary) {
+  test_support::ExpectedErrors expected{"Progress could not be saved"};
   SaveManager store(path, 10);
   ASSERT_TRUE(store.Save(path));
   store.SetCoinsData(11);

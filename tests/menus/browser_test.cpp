@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "platform/browser/browser.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TEST(Browser, OnlyWebLinksWithAHostAreAllowed) {
 
 TEST(Browser, TheSystemBrowserRefusesOtherLinksWithALogLine) {
   platform::SystemBrowser browser;
+  test_support::ExpectedErrors expected{"Link refused"};
   engine::LogCapture log;
   EXPECT_FALSE(browser.OpenLink("file:///etc/passwd"));
   EXPECT_TRUE(log.Contains("Link refused", engine::LogLevel::Error));
@@ -39,6 +41,7 @@ TEST(Browser, AMissingOpenerIsReportedAsAFailure) {
   const std::filesystem::path empty = std::filesystem::temp_directory_path() / "stellapix-no-opener";
   std::filesystem::create_directories(empty);
   setenv("PATH", empty.c_str(), 1);
+  test_support::ExpectedErrors expected{"Could not open link"};
   engine::LogCapture log;
   bool opened = false;
   {
@@ -52,6 +55,7 @@ TEST(Browser, AMissingOpenerIsReportedAsAFailure) {
 }
 
 TEST(Browser, TheInstalledBrowserIsTheOneUsed) {
+  test_support::ExpectedErrors expected{"Link refused"};
   auto recorder = std::make_unique<platform::RecordingBrowser>();
   auto* seen = recorder.get();
   platform::Browser::Install(std::move(recorder));

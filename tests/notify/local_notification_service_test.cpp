@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "notify_fixture.h"
 #include "platform/notify/notification_toast_view.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ TEST_F(NotifyTest, WithoutPermissionNothingIsShownAndTheChoiceIsKept) {
 
 TEST_F(NotifyTest, ChannelsMustBeRegisteredAndRegisteringAgainUpdatesThem) {
   Service& s = Start();
+  test_support::ExpectedErrors expected{"refused: no channel"};
   LogCapture log;
   EXPECT_EQ(s.Schedule(At(Now().AddHours(1), "nowhere")), 0);
   EXPECT_TRUE(s.Scheduled().empty());

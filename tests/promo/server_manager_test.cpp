@@ -6,6 +6,7 @@
 
 #include "promo_world.h"
 #include "../engine/io/temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -171,12 +172,18 @@ TEST(PromoData, BrokenDownloadsAreLoggedAndNeverReachTheCache) {
   world.ServeGames(12);
   world.server.Set("/pic2.png", {200, "<html>not a picture</html>"});
   world.server.Set("/pic7.png", {404, "gone"});
+  test_support::ExpectedErrors expected{"Could not decode picture"};
   engine::LogCapture log;
   world.Start();
-  world.RunUntil([&] { return world.PictureRequests() >= 12; });
+  // Every answer handled: both broken pictures refused and the ten good ones in memory. The requests
+  // alone having gone out says nothing of when the answers arrive on a busy machine.
+  ASSERT_TRUE(world.RunUntil(
+      [&] {
+        return log.Contains("not a readable PNG or JPEG", engine::LogLevel::Warning) &&
+               log.Contains("404", engine::LogLevel::Warning) && world.data()->downloadedCount() >= 10;
+      },
+      120));
   world.loop.RunSeconds(3);
-  EXPECT_TRUE(log.Contains("not a readable PNG or JPEG", engine::LogLevel::Warning));
-  EXPECT_TRUE(log.Contains("404", engine::LogLevel::Warning));
   EXPECT_EQ(world.data()->downloadedCount(), 10);
   EXPECT_EQ(StoredSettings::GetInt("VM_OfflineImages", -1), 0);  // waits for every panel picture
   EXPECT_FALSE(fs::exists(world.folder.path() / "data" / "Images"));
@@ -207,6 +214,7 @@ TEST(PromoData, ACachedPictureThatCannotBeReadLeavesItsButtonEmpty) {
   StoredSettings::SetString("language", "english");
   ASSERT_TRUE(engine::WriteFileAtomic(world.folder.File("data/Images/Image1.png"), std::string_view("broken")));
   platform::Reachability::SetForTests(0);
+  test_support::ExpectedErrors expected{"Could not decode picture"};
   engine::LogCapture log;
   world.Restart();
   ASSERT_TRUE(world.RunUntil([&] { return world.menu()->panelOpen(); }));

@@ -118,6 +118,20 @@ int GameProcess::Finish() {
     close(toGame_);
     toGame_ = -1;
   }
+  return Wait();
+}
+
+int GameProcess::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+  const int code = Wait();
+  if (toGame_ >= 0) {
+    close(toGame_);
+    toGame_ = -1;
+  }
+  return code;
+}
+
+int GameProcess::Wait() {
   // Drain what it still prints, so it never blocks on a full pipe while it saves and exits.
   while (fromGame_ >= 0 && ReadLine(60)) {
   }

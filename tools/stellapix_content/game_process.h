@@ -33,11 +33,15 @@ class GameProcess {
   // Closes the game's input (it saves and exits as at the end of a script) and waits for it; its exit
   // code, or -1 when it did not exit by itself.
   int Finish();
+  // Sends `signal` to the game with its input still open, so the signal alone ends it, and waits for
+  // it as Finish does.
+  int Signal(int signal);
 
   std::string LastLogLine() const;  // the last error the game logged, else its last line
 
  private:
   std::optional<std::string> ReadLine(int timeoutSeconds);
+  int Wait();
   void Kill();
 
   pid_t pid_ = -1;

@@ -8,6 +8,7 @@ namespace {
 std::mutex log_mutex;
 LogCapture* current_capture = nullptr;
 bool quiet = false;
+Log::Observer observer = nullptr;
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -25,6 +26,7 @@ const char* LevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(log_mutex);
   bool echo = !quiet;
+  if (observer) observer(level, text);
   if (current_capture) {
     current_capture->lines_.push_back({level, std::string(text)});
     echo = echo && current_capture->echo_;
@@ -35,6 +37,11 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::SetObserver(Observer o) {
+  std::lock_guard lock(log_mutex);
+  observer = o;
+}
+
 void Log::SetQuiet(bool q) {
   std::lock_guard lock(log_mutex);
   quiet = q;

@@ -21,6 +21,10 @@ void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 // Silences stderr output (the lines still reach captures); tests and tools use it.
 void SetQuiet(bool quiet);
+// Sees every line first, whatever captures are installed or quiet says; one at a time, nullptr removes
+// it. The test programs use it to fail a test on an error line it did not declare. It must not log.
+using Observer = void (*)(LogLevel level, std::string_view text);
+void SetObserver(Observer observer);
 }  // namespace Log
 
 // While alive, every log line is also appended to lines(). Captures nest; the newest gets the lines.

@@ -32,6 +32,7 @@
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -286,6 +287,7 @@ TEST_F(DriverTest, FindTreeAndDumpPrintOneLineEach) {
 }
 
 TEST_F(DriverTest, ScreenshotIsTheDrawnFrame) {
+  test_support::ExpectedErrors expected{"Could not save picture"};
   auto file = std::filesystem::temp_directory_path() / ("stellapix-driver-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(driver->RunScript("screenshot " + file.string() + "\n"));
   std::ifstream in(file, std::ios::binary);

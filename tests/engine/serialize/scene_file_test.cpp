@@ -12,6 +12,7 @@
 #include "engine/io/resource_store.h"
 #include "engine/serialize/component_registry.h"
 #include "engine/serialize/field_reader.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -97,6 +98,7 @@ TEST_F(SceneFileTest, FieldsAndReferencesAreInPlaceBeforeAwake) {
 }
 
 TEST_F(SceneFileTest, BrokenPartsAreNamedAndTheRestLoads) {
+  test_support::ExpectedErrors expected{"unknown component \"Nope\"", "\"components\" is not a list"};
   LogCapture log;
   auto roots = SceneFile::Build(Parse(R"({"objects": [
     {"name": "A", "components": [{"type": "Nope"}, {"type": "Probe", "fields": {"count": "many", "speed": 2}}]},
@@ -178,6 +180,7 @@ TEST_F(SceneFileTest, TemplatesCopyFreshWithTheirOwnReferencesAndOverrides) {
   EXPECT_EQ(roots[0]->GetComponent<Probe>()->countAtAwake, 9);
   EXPECT_NE(roots[0]->Find("extra"), nullptr);
 
+  test_support::ExpectedErrors expected{"Template not found: Missing"};
   LogCapture log;
   EXPECT_EQ(Templates::Instantiate("Missing", parent), nullptr);
   EXPECT_TRUE(log.Contains("Template not found: Missing"));
@@ -190,6 +193,7 @@ TEST_F(SceneFileTest, SceneFilesIncludeOthersAndRefuseBadPaths) {
   assets.Write("scenes/start.json", R"({"objects": [{"include": "scenes/services.json"},
     {"name": "Canvas", "components": [{"type": "Probe", "fields": {"target": "Services"}}]},
     {"include": "scenes/absent.json"}]})");
+  test_support::ExpectedErrors expected{"is not valid JSON", "Scene path refused", "could not include"};
   LogCapture log;
   ASSERT_TRUE(SceneFile::Load("scenes/start.json"));
   GameObject* canvas = GameObject::FindGlobal("Canvas");
@@ -205,6 +209,7 @@ TEST_F(SceneFileTest, SceneFilesIncludeOthersAndRefuseBadPaths) {
 
 TEST_F(SceneFileTest, TemplatesThatContainThemselvesStop) {
   assets.Write("resources/~PREFABS/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+  test_support::ExpectedErrors expected{"nest too deeply"};
   LogCapture log;
   EXPECT_NE(Templates::Instantiate("Loop"), nullptr);
   EXPECT_TRUE(log.Contains("nest too deeply"));
