@@ -20,6 +20,7 @@
 #include "engine/automation/driver.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "platform/browser/browser.h"
 #ifdef STELLAPIX_HAVE_SDL
 #include "engine/backend/sdl/sdl_app.h"
 #endif
@@ -161,6 +162,8 @@ int RunHeadless(const Flags& flags) {
       return 1;
     }
   }
+  // Links are recorded and logged, never handed to the desktop: a headless run has nobody to read them.
+  platform::Browser::Install(std::make_unique<platform::RecordingBrowser>());
   BootGame(flags.boot);
   engine::Driver driver(std::cout);
   driver.Frames(kBootFrames);

@@ -56,6 +56,7 @@ CurrentTask DataManager::GetData() { return GetData(currentDir); }
 
 void DataManager::EarnCoins(int value, bool sound) {
   coins += value;
+  coinLedger.Earned(value, coins);
   if (sound && MusicManager::instance) MusicManager::instance->PlaySound("coins");
   if (saveInstance) saveInstance->SetCoinsData(coins);
   if (hooks.refreshCoinsDisplay) hooks.refreshCoinsDisplay(coins);
@@ -66,7 +67,9 @@ void DataManager::SpendCoins(int hint, const void*) {
     engine::Log::Error("SpendCoins: no hint prices are known in this build");
     return;
   }
-  coins -= hooks.hintCost(hint);
+  const int price = hooks.hintCost(hint);
+  coins -= price;
+  coinLedger.Spent(price, coins);
   if (saveInstance) saveInstance->SetCoinsData(coins);
   if (hooks.refreshCoinsDisplay) hooks.refreshCoinsDisplay(coins);
 }
@@ -124,6 +127,7 @@ void DataManager::InitializeSaveData() {
   path = engine::Paths::Combine(engine::Paths::PersistentDataPath(), "saves.json");
   saveInstance = std::make_unique<SaveManager>(path, startCoins);
   coins = saveInstance->GetCoins();
+  coinLedger.Set(coins);
   // A reset of the saved data runs this again; the controllers and the save handler stay single.
   if (!controllers_attached_) {
     controllers_attached_ = true;
@@ -153,6 +157,7 @@ void DataManager::CheckIsPopupNeeded(const std::string& saveString) {
 void DataManager::SaveFromGP(const DataToSave& data) {
   if (!saveInstance) return;
   coins = data.coinsCount;
+  coinLedger.Set(coins);
   saveInstance->SetCoinsData(data.coinsCount);
   saveInstance->SetAds(data.ads);
   for (const auto& info : data.levelsInfo)

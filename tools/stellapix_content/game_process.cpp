@@ -97,10 +97,12 @@ std::optional<engine::Json> GameProcess::Send(const std::string& commands, int t
     done += static_cast<size_t>(n);
   }
   // `find` and `tree` print lines too; the dump is the JSON line that names the scene.
+  printed_.clear();
   while (auto line = ReadLine(timeoutSeconds)) {
     if (line->empty() || (*line)[0] != '{') continue;
     auto json = engine::ParseJson(*line);
     if (json && json->is_object() && json->contains("scene")) return json;
+    if (json) printed_.push_back(std::move(*json));
   }
   return std::nullopt;
 }

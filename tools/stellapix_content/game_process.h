@@ -32,6 +32,9 @@ class GameProcess {
   int Finish();
 
   std::string LastLogLine() const;  // the last error the game logged, else its last line
+  // The other JSON lines (`find`, `tappable`) the game printed before the last Send's dump.
+  const std::vector<engine::Json>& printed() const { return printed_; }
+  pid_t pid() const { return pid_; }  // -1 once it has ended
 
  private:
   std::optional<std::string> ReadLine(int timeoutSeconds);
@@ -41,6 +44,7 @@ class GameProcess {
   int toGame_ = -1, fromGame_ = -1;
   std::string pending_;
   std::string logFile_;
+  std::vector<engine::Json> printed_;
   int exitCode_ = -1;
 };
 

@@ -4,6 +4,7 @@
 //   stellapix-content playtest [DIR] [--out DIR] [--category NAME]...
 //                                                 plays every level headless; economy CSV and chart
 //   stellapix-content screenshots [DIR] [--out DIR]   the README's pictures, taken in the real game
+//   stellapix-content monkey [DIR] --seed N --events M [--json]   random play with the game's invariants
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/paths.h"
+#include "monkey.h"
 #include "playtest.h"
 #include "screenshot_tour.h"
 #include "validator.h"
@@ -21,6 +23,7 @@ int Usage() {
   std::cerr << "usage: stellapix-content validate [DIR] [--json]\n"
                "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--json]\n"
                "       stellapix-content screenshots [DIR] [--out FOLDER]\n"
+               "       stellapix-content monkey [DIR] --seed N --events M [--json] [--out FOLDER] [--max-growth-mb X]\n"
                "DIR is a content folder (default: the game's assets folder).\n";
   return 2;
 }
@@ -30,6 +33,11 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
+  if (command == "monkey") {
+    engine::Log::SetQuiet(true);
+    const int code = content::MonkeyCommand(std::vector<std::string>(argv + 2, argv + argc), engine::Paths::AssetsPath());
+    return code == 2 ? Usage() : code;
+  }
   std::string dir, out = "playtest-report";
   std::vector<std::string> categories;
   bool json = false;

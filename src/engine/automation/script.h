@@ -15,6 +15,8 @@
 //                         backspace, tab, delete, left, right, up, down, a..z, 0..9, f1..f12
 //   app EVENT             pause | resume | focus-lost | focus-gained | quit (quit ends the script)
 //   find PATH             prints {"find": PATH, "exists": .., "active": .., "count": ..} on one line
+//   tappable              prints {"tappable": [{"path": .., "x": .., "y": ..}, ..]} on one line: every
+//                         object a tap can reach now, each by a path `tap` and `drag` accept
 //   tree [PATH]           prints the active objects under PATH (default: every root), one per line,
 //                         indented by depth, with "NAME[K]" where same-named siblings need telling apart
 //   dump [FILE]           prints the state dump as one JSON line (and writes it to FILE when given)
@@ -44,7 +46,7 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Kind { Frames, Wait, Tap, TapAt, Drag, Key, App, Find, Tree, Dump, Screenshot, Expect, Log };
+  enum class Kind { Frames, Wait, Tap, TapAt, Drag, Key, App, Find, Tree, Tappable, Dump, Screenshot, Expect, Log };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the script
   std::string source;    // the line as written, for messages

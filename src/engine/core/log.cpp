@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace engine {
 namespace {
@@ -20,13 +21,32 @@ const char* LevelName(LogLevel level) {
   }
   return "?";
 }
+// Texts from outside (addresses, names, file contents) may carry line breaks or terminal codes; escaped,
+// they can neither forge a log line nor rewrite the terminal.
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      out += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+  return out;
+}
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view raw) {
+  const std::string text = EscapeControls(raw);
   std::lock_guard lock(log_mutex);
   bool echo = !quiet;
   if (current_capture) {
-    current_capture->lines_.push_back({level, std::string(text)});
+    current_capture->lines_.push_back({level, text});
     echo = echo && current_capture->echo_;
   }
   if (echo) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());

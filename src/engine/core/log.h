@@ -1,5 +1,6 @@
 #pragma once
-// Engine log: one line per message on stderr, "[info] ...", "[warning] ...", "[error] ...".
+// Engine log: one line per message on stderr, "[info] ...", "[warning] ...", "[error] ...". Control
+// characters in a message (line breaks, escapes) are written as "\xNN", so every message stays one line.
 // Tests install a LogCapture to collect the lines and assert the fixed texts the game writes.
 #include <string>
 #include <string_view>

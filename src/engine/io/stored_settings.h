@@ -4,6 +4,8 @@
 // at once; when that write fails the call logs "Could not store preference value", returns false and
 // the store in memory is put back as it was, so memory always matches the file.
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +16,8 @@ class StoredSettings {
   static bool SetFloat(const std::string& key, float value);
   static float GetFloat(const std::string& key, float defaultValue = 0);  // default when absent or not a float
   static bool SetString(const std::string& key, const std::string& value);
+  // Many keys in one file write (nothing written when all already hold their values).
+  static bool SetStrings(const std::vector<std::pair<std::string, std::string>>& values);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static bool HasKey(const std::string& key);
   static bool DeleteKey(const std::string& key);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/ui/event_handlers.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui_system.h"
@@ -76,6 +78,20 @@ bool UiAutomation::IsTappable(const GameObject& object) {
   for (GameObject* o = TopmostAt(c); o; o = o->parent())
     if (o == &object) return true;
   return false;
+}
+
+std::vector<GameObject*> UiAutomation::Tappables() {
+  std::vector<GameObject*> out;
+  for (GameObject* object : GameObject::AllObjects(false)) {
+    if (object->destroyed()) continue;
+    const bool handles = std::any_of(object->components().begin(), object->components().end(), [](const auto& c) {
+      return c->enabled() && (dynamic_cast<const IPointerClickHandler*>(c.get()) ||
+                              dynamic_cast<const IPointerDownHandler*>(c.get()) ||
+                              dynamic_cast<const IDragHandler*>(c.get()));
+    });
+    if (handles && IsTappable(*object)) out.push_back(object);
+  }
+  return out;
 }
 
 }  // namespace engine
