@@ -73,11 +73,13 @@ class EventMaker {
   std::mt19937 rng_;
 };
 
+// The game's own resident memory (heap, stacks, buffers): what a leak grows. The pages of shared
+// libraries that a new screen first touches are resident too, but they are the system's to drop.
 double ResidentMb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind("RssAnon:", 0) == 0) return std::stod(line.substr(8)) / 1024.0;
   return 0;
 }
 
