@@ -60,5 +60,6 @@ class AdManager : public engine::Component {
 
  private:
   void SampleTime();
-  std::string RewardText() const { return "+" + std::to_string(coinsReward); }
+  // Appended rather than "+" + string: gcc 12's optimiser warns (-Wrestrict) on the latter.
+  std::string RewardText() const { return std::string("+").append(std::to_string(coinsReward)); }
 };

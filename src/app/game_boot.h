@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/scene_manager.h"
+#include "engine/io/assets_folder.h"
 
 // Frames run after the boot before a script or test takes over: the start scene's Start calls have
 // run, the screens they build exist and the first picture is drawn.
@@ -22,10 +23,7 @@ struct BootOptions {
   std::string category;            // when set: after the start scene, that category's current level
 };
 
-// The first folder holding "scenes/build_list.json" among: next to the executable and up to three
-// folders above it (a build tree inside the repository), the same with "share/stellapix/assets", the
-// working directory's "assets", and the source tree the program was built from.
-std::string FindAssetsFolder(const std::string& executable);
+using engine::FindAssetsFolder;  // the content folder beside, above or under the executable
 
 // Scene entries of "<assets>/scenes/build_list.json": {"scenes": [{"name": "start", "file":
 // "scenes/start.json"}, ...]}. A missing or broken list logs one error and gives start + level.

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/content_watcher.h"
 #include "app/game_boot.h"
 #include "engine/automation/driver.h"
 #include "engine/core/engine.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: stellapix [--headless] [--script FILE|-] [--assets DIR] [--data DIR] [--seed N]\n"
     "                 [--screen WxH] [--window WxH] [--frames N] [--category NAME] [--screenshot FILE]\n"
+    "                 [--watch]\n"
     "  --headless        no window: fixed 60 fps steps, silent audio\n"
     "  --script FILE     play an automation script (implies --headless); - reads standard input line by line\n"
     "  --assets DIR      content folder (default: the bundled assets)\n"
@@ -39,7 +41,8 @@ constexpr const char* kUsage =
     "  --window WxH      window size (default 540x960); a fixed --screen frame is scaled into it\n"
     "  --frames N        run N frames (headless: after the script; default 60 without one) and stop\n"
     "  --category NAME   open that category's current level straight after the start scene\n"
-    "  --screenshot FILE PNG of the frame after the last frame (the window's content when windowed)\n";
+    "  --screenshot FILE PNG of the frame after the last frame (the window's content when windowed)\n"
+    "  --watch           live preview: reload the scene on screen when a file of the content folder changes\n";
 
 struct Flags {
   bool headless = false;
@@ -49,6 +52,7 @@ struct Flags {
   int window_width = 540;
   int window_height = 960;
   bool screen_given = false;  // windowed, the frame follows the window unless --screen fixes it
+  bool watch = false;
   BootOptions boot;
 };
 
@@ -85,6 +89,8 @@ std::optional<Flags> Parse(int argc, char** argv) {
       std::exit(0);
     } else if (flag == "--headless") {
       f.headless = true;
+    } else if (flag == "--watch") {
+      f.watch = true;
     } else if (flag == "--script" || flag == "--assets" || flag == "--data" || flag == "--seed" ||
                flag == "--screen" || flag == "--window" || flag == "--frames" || flag == "--category" ||
                flag == "--screenshot") {
@@ -165,6 +171,7 @@ int RunHeadless(const Flags& flags) {
   // Links are recorded and logged, never handed to the desktop: a headless run has nobody to read them.
   platform::Browser::Install(std::make_unique<platform::RecordingBrowser>());
   BootGame(flags.boot);
+  if (flags.watch) ContentWatcher::Start(flags.boot.assets);
   engine::Driver driver(std::cout);
   driver.Frames(kBootFrames);
   int code = 0;
@@ -200,6 +207,7 @@ int main(int argc, char** argv) {
   if (flags->headless) return RunHeadless(*flags);
 #ifdef STELLAPIX_HAVE_SDL
   BootGame(flags->boot);
+  if (flags->watch) ContentWatcher::Start(flags->boot.assets);
   engine::WindowOptions window;
   window.width = flags->window_width;
   window.height = flags->window_height;

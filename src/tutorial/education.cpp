@@ -191,7 +191,8 @@ void EducationPopup::Update() {
     if (timer >= timeToWait) timerSet = false;
     return;
   }
-  if (!engine::Input::anyKey()) return;
+  // A quick tap can go down and up between two frames: held or pressed this frame both dismiss.
+  if (!engine::Input::anyKey() && !engine::Input::anyKeyDown()) return;
   if (auto* text = textField.get()) engine::GameObject::Destroy(text);
   engine::GameObject::Destroy(&gameObject());
   Education::StartTimer();

@@ -288,7 +288,11 @@ TEST(TutorialPointers, TapsInTheFirstSecondAreIgnoredAndACoolDownFollowsTheDismi
 
   game.driver().Wait(1.0);
   EXPECT_TRUE(game.Pointers()[0]["dismissable"].get<bool>());
-  game.PressKey();
+  // A tap whose press and release both fall between two frames: the pointer never sees it held.
+  const engine::Vector2 spot{10, 10};
+  engine::Input::PushPointerDown(0, spot.x, spot.y);
+  engine::Input::PushPointerUp(0, spot.x, spot.y);
+  game.driver().Frames(1);
   EXPECT_TRUE(game.Pointers().empty());
   EXPECT_EQ(engine::GameObject::FindGlobal("EducationTextField"), nullptr);
   Json state = game.Tutorial();

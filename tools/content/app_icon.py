@@ -2,6 +2,7 @@
 """Draws the application icon "icon_0" (a gold star on a blue rounded square) that notifications show.
 
     python3 tools/content/app_icon.py assets/resources/icon_0.png
+    python3 tools/content/app_icon.py packaging/stellapix.png 256    (the desktop menu's icon)
 
 Standard library only; supersampled 4x4 per pixel so the edges are smooth.
 """
@@ -10,7 +11,7 @@ import struct
 import sys
 import zlib
 
-SIZE = 96
+SIZE = 96  # the drawing is laid out at this size and scaled to the size asked for
 SAMPLES = 4
 
 
@@ -41,13 +42,13 @@ def inside_polygon(x, y, poly):
     return hit
 
 
-def pixel(px, py, star):
+def pixel(px, py, star, size):
     bg = fg = 0
     top = (0x2A, 0x6B, 0xD9)
     for sy in range(SAMPLES):
         for sx in range(SAMPLES):
-            x = px + (sx + 0.5) / SAMPLES
-            y = py + (sy + 0.5) / SAMPLES
+            x = (px + (sx + 0.5) / SAMPLES) * SIZE / size
+            y = (py + (sy + 0.5) / SAMPLES) * SIZE / size
             if inside_rounded_square(x, y, 22):
                 bg += 1
                 if inside_polygon(x, y, star):
@@ -55,7 +56,7 @@ def pixel(px, py, star):
     n = SAMPLES * SAMPLES
     if bg == 0:
         return (0, 0, 0, 0)
-    shade = 1 - 0.35 * py / SIZE
+    shade = 1 - 0.35 * py / size
     base = tuple(int(c * shade) for c in top)
     gold = (0xFF, 0xC8, 0x3D)
     t = fg / bg
@@ -73,12 +74,13 @@ def png(width, height, rows):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
+    size = int(sys.argv[2]) if len(sys.argv) == 3 else SIZE
     star = star_points(SIZE / 2, SIZE / 2 + 3, 36, 15)
-    rows = [[pixel(x, y, star) for x in range(SIZE)] for y in range(SIZE)]
+    rows = [[pixel(x, y, star, size) for x in range(size)] for y in range(size)]
     with open(sys.argv[1], "wb") as out:
-        out.write(png(SIZE, SIZE, rows))
+        out.write(png(size, size, rows))
 
 
 if __name__ == "__main__":

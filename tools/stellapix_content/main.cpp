@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/io/assets_folder.h"
 #include "engine/io/paths.h"
 #include "monkey.h"
 #include "playtest.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     else if (dir.empty()) dir = argv[i];
     else return Usage();
   }
-  if (dir.empty()) dir = engine::Paths::AssetsPath();
+  if (dir.empty()) dir = engine::FindAssetsFolder(argv[0]);
   engine::Log::SetQuiet(true);
   if (command == "validate") {
     content::Report report = content::Validate(dir);

@@ -228,7 +228,10 @@ class Checker {
       if (ch != U' ' && ch != U'\n' && (!fonts_[0]->HasGlyph(ch) || !fonts_[1]->HasGlyph(ch))) missing.insert(ch);
     if (missing.empty()) return;
     std::string list;
-    for (char32_t ch : missing) list += (list.empty() ? "" : " ") + Quote(engine::EncodeUtf8(ch));
+    for (char32_t ch : missing) {
+      if (!list.empty()) list += ' ';
+      list += Quote(engine::EncodeUtf8(ch));
+    }
     std::string message = what + " uses " + list + ", which the font cannot draw";
     if (isError) report_.Error("font", file, message, category, level);
     else report_.Warning("font", file, message, category, level);
