@@ -155,7 +155,7 @@ engine::Routine Dev_ServerManager::DownloadAndStoreSpritesToList(std::string url
       if (index >= 0 && static_cast<size_t>(index) < listOfDownloadedSprites.size())
         listOfDownloadedSprites[index] = MakeSprite(job->texture);
     } else {
-      engine::Log::Warning("Promotion picture is not a readable PNG or JPEG: " + url);
+      engine::Log::Warning("Promotion picture is not a readable PNG or JPEG: " + engine::EscapeControls(url));
     }
   } else {
     engine::Log::Warning("Promotion picture: " + request->error());
@@ -194,7 +194,7 @@ engine::Routine Dev_ServerManager::DownloadOfflineImages(std::string url, std::s
     auto job = PictureJob::Start(request->body(), 1);
     while (!job->done()) co_await engine::NextFrame{};
     if (!job->texture) {
-      engine::Log::Error("Promotion picture for the cache is not a readable PNG or JPEG: " + url);
+      engine::Log::Error("Promotion picture for the cache is not a readable PNG or JPEG: " + engine::EscapeControls(url));
       co_return;
     }
   }

@@ -214,11 +214,15 @@ TEST(HttpClient, ATricklingReplyDoesNotHoldTheOthers) {
   EXPECT_TRUE(Wait(slow)->ok()) << slow->error();
 }
 
-TEST(Log, ControlCharactersInAMessageAreEscapedSoItStaysOneLine) {
+// The game's own messages keep their line breaks; outside text is escaped whole before it is logged,
+// and no message reaches the terminal with an escape sequence.
+TEST(Log, ControlCharactersFromOutsideAreEscapedSoTheyStayOnTheirLine) {
   engine::LogCapture log;
-  engine::Log::Warning("Promotion picture: http://x.example/a\n[error] forged\x1b[2J\x7f end");
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0].text, "Promotion picture: http://x.example/a\\x0a[error] forged\\x1b[2J\\x7f end");
+  engine::Log::Warning("Promotion picture: " + engine::EscapeControls("http://x.example/a\n[error] forged\r\x7f"));
+  engine::Log::Warning("BANNER AD FAILED TO LOAD \nNo fill\x1b[2J");
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].text, "Promotion picture: http://x.example/a\\x0a[error] forged\\x0d\\x7f");
+  EXPECT_EQ(log.lines()[1].text, "BANNER AD FAILED TO LOAD \nNo fill\\x1b[2J");
 }
 
 }  // namespace

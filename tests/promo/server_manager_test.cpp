@@ -257,4 +257,24 @@ TEST(PromoData, ControlCharactersInAddressesAndLinksReachTheLogEscaped) {
   EXPECT_TRUE(world.browser->opened.empty());
 }
 
+// A server that never stops sending: the list and the pictures stop at their caps and the run goes on.
+TEST(PromoData, EndlessListsAndPicturesStopAtTheirCaps) {
+  using Reply = LoopbackServer::Reply;
+  PromoWorld world;
+  world.ServeGames(12);
+  world.server.Set("/pic3.png", Reply(200, std::string(64 << 10, 'p')).Chunked().Endless());
+  engine::LogCapture log;
+  world.Start();
+  ASSERT_TRUE(world.RunUntil([&] { return log.Contains("Promotion picture: Response larger than"); }, 60));
+  ASSERT_TRUE(world.RunUntil([&] { return world.data()->downloadedCount() == 11; }));
+  EXPECT_EQ(world.data()->listOfDownloadedSprites[3], nullptr);
+
+  world.server.Set("/list.txt", Reply(200, std::string(64 << 10, 'l')).Chunked().Endless());
+  world.Restart();
+  ASSERT_TRUE(world.RunUntil([&] { return log.Contains("Promotion game list: Response larger than"); }, 60));
+  world.loop.RunFrames(3);
+  EXPECT_TRUE(world.data()->listOfImagesUrls.empty());
+  EXPECT_FALSE(log.Contains("", engine::LogLevel::Error));
+}
+
 }  // namespace

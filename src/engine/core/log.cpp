@@ -21,8 +21,20 @@ const char* LevelName(LogLevel level) {
   }
   return "?";
 }
-// Texts from outside (addresses, names, file contents) may carry line breaks or terminal codes; escaped,
-// they can neither forge a log line nor rewrite the terminal.
+
+// The game's own messages may span lines; any other control character (an escape sequence, a carriage
+// return that hides what came before it) is written as "\xNN".
+std::string EscapeTerminalControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n') out += c;
+    else out += EscapeControls(std::string_view(&c, 1));
+  }
+  return out;
+}
+}  // namespace
+
 std::string EscapeControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -39,10 +51,9 @@ std::string EscapeControls(std::string_view text) {
   }
   return out;
 }
-}  // namespace
 
 void Log::Write(LogLevel level, std::string_view raw) {
-  const std::string text = EscapeControls(raw);
+  const std::string text = EscapeTerminalControls(raw);
   std::lock_guard lock(log_mutex);
   bool echo = !quiet;
   if (current_capture) {

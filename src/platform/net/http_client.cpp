@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/io/paths.h"
 #include "platform/links/web_link.h"
 
@@ -130,7 +131,8 @@ void ServeWeb(HttpRequest& request, const HttpLimits& limits, const std::atomic<
 void HttpRequest::Finish(bool ok, long status, std::string error, std::string body) {
   ok_ = ok;
   status_ = status;
-  error_ = std::move(error);
+  // Addresses come from downloads and content: the text is for a log line, so it stays on one.
+  error_ = engine::EscapeControls(error);
   body_ = std::move(body);
   done_.store(true, std::memory_order_release);
 }

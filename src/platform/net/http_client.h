@@ -30,7 +30,7 @@ class HttpRequest {
   // Valid once done(): ok() is a transfer without error and an HTTP status below 400.
   bool ok() const { return ok_; }
   long status() const { return status_; }
-  const std::string& error() const { return error_; }  // "" when ok
+  const std::string& error() const { return error_; }  // "" when ok; one line, controls escaped
   const std::string& body() const { return body_; }
 
   // Called once by the client that served the request (any thread); publishes the result.
