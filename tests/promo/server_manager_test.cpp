@@ -55,6 +55,8 @@ TEST(PromoData, AnOnlineRunDownloadsCachesAndFillsThePanelInListOrder) {
     engine::LogCapture log;
     world.Start();
     ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(12); }));
+    // The cache and the panel filler poll once a second each; either may finish first.
+    ASSERT_TRUE(world.RunUntil([&] { return world.ShownGames(12).front() >= 0; }));
 
     Dev_ServerManager& data = *world.data();
     EXPECT_EQ(world.server.Requests("/list.txt"), 2);
