@@ -5,6 +5,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
+find_package(simdjson REQUIRED)
 
 add_library(sp_options INTERFACE)
 target_compile_options(sp_options INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
@@ -15,6 +16,18 @@ if(STELLAPIX_SANITIZE)
   target_compile_options(sp_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined)
   target_link_options(sp_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(STELLAPIX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "STELLAPIX_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # float-cast-overflow is named on purpose: it is the check the gcc sanitizer build lacks. Recovering from a
+  # report would let the fuzzer run past the fault.
+  # clang 14 cannot assemble coroutines with the indirect-call type check and coverage together
+  # ("Cannot represent a difference across sections"), so that one check is left out.
+  target_compile_options(sp_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+                                              -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(sp_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 target_include_directories(sp_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(sp_options INTERFACE STELLAPIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "ads/ad_manager.h"
+#include "data/coin_math.h"
 #include "data/data_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/ui/text.h"
+#include "hints/simple_win_popup.h"
 #include "hints/win_popup.h"
 #include "menus/resolution_solver.h"
 #include "play/level_manager.h"
@@ -187,9 +189,12 @@ void AdMob::HandleRewardBasedVideoClosed() {
       int base = LevelManager::completeLvlCoins;
       if (LevelManager::type == GameType::ChoseAnAnswer) base /= 2;
       const int factor = dm ? dm->coinsMultiplayer : 2;
-      const int extra = base * (factor - 1);
-      if (auto* win = engine::GameObject::FindObjectOfType<WinPopup>(true); win && win->cost)
-        win->cost->text = std::to_string(LevelManager::completeLvlCoins + extra);
+      // Worked out wide and held to the coin range: a large reward times the factor must not wrap.
+      const int extra = AddCoins(0, int64_t{base} * (factor - 1));
+      const std::string shown = std::to_string(AddCoins(LevelManager::completeLvlCoins, extra));
+      if (auto* win = engine::GameObject::FindObjectOfType<WinPopup>(true); win && win->cost) win->cost->text = shown;
+      if (auto* simple = engine::GameObject::FindObjectOfType<SimpleWinPopup>(); simple && simple->cost)
+        simple->cost->text = shown;
       if (dm) dm->EarnCoins(extra, false);
     } else if (dm) {
       dm->EarnCoins(coinsReward, false);

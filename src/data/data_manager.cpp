@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/coin_math.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
@@ -55,8 +56,9 @@ CurrentTask DataManager::GetData(const std::string& dirName) {
 CurrentTask DataManager::GetData() { return GetData(currentDir); }
 
 void DataManager::EarnCoins(int value, bool sound) {
-  coins += value;
-  coinLedger.Earned(value, coins);
+  const int before = coins;
+  coins = AddCoins(coins, value);
+  coinLedger.Earned(coins - before, coins);
   if (sound && MusicManager::instance) MusicManager::instance->PlaySound("coins");
   if (saveInstance) saveInstance->SetCoinsData(coins);
   if (hooks.refreshCoinsDisplay) hooks.refreshCoinsDisplay(coins);
@@ -67,9 +69,9 @@ void DataManager::SpendCoins(int hint, const void*) {
     engine::Log::Error("SpendCoins: no hint prices are known in this build");
     return;
   }
-  const int price = hooks.hintCost(hint);
-  coins -= price;
-  coinLedger.Spent(price, coins);
+  const int before = coins;
+  coins = AddCoins(coins, -int64_t{hooks.hintCost(hint)});
+  coinLedger.Spent(before - coins, coins);
   if (saveInstance) saveInstance->SetCoinsData(coins);
   if (hooks.refreshCoinsDisplay) hooks.refreshCoinsDisplay(coins);
 }
@@ -126,6 +128,7 @@ void DataManager::Reload() {
 void DataManager::InitializeSaveData() {
   path = engine::Paths::Combine(engine::Paths::PersistentDataPath(), "saves.json");
   saveInstance = std::make_unique<SaveManager>(path, startCoins);
+  CorrectSavedValues();
   coins = saveInstance->GetCoins();
   coinLedger.Set(coins);
   // A reset of the saved data runs this again; the controllers and the save handler stay single.
@@ -162,6 +165,8 @@ void DataManager::SaveFromGP(const DataToSave& data) {
   saveInstance->SetAds(data.ads);
   for (const auto& info : data.levelsInfo)
     if (info) saveInstance->SetDirectoryState(info);
+  CorrectSavedValues();
+  coins = saveInstance->GetCoins();
   saveInstance->Save(path);
   engine::SceneManager::LoadScene(0);
 }

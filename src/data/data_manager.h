@@ -121,6 +121,9 @@ class DataManager : public engine::Component {
 
   // Keeps every ranged setting inside its range, with a warning naming the setting it changed.
   void ApplySettingRanges();
+  // Brings the loaded save record back to what play can reach (one warning per category and field
+  // changed); the corrected values are what the game uses and what the next save writes.
+  void CorrectSavedValues();
 
  private:
   bool controllers_attached_ = false;

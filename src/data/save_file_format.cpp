@@ -50,6 +50,9 @@ std::optional<DataToSave> Decode(std::string_view file_text, std::string* why) {
     if (why) *why = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
     return std::nullopt;
   }
+  // A file opened in an editor often gains a line break or spaces at its end; they carry nothing.
+  const size_t end = file_text.find_last_not_of(" \t\r\n");
+  file_text = file_text.substr(0, end == std::string_view::npos ? 0 : end + 1);
   auto bytes = FromHex(file_text, why);
   if (!bytes) return std::nullopt;
   std::string reason;

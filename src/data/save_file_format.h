@@ -18,7 +18,7 @@ std::optional<std::string> FromHex(std::string_view hex, std::string* why = null
 
 std::string Encode(const DataToSave& data);                                      // the file's text
 // The record held by a file's text, or nullopt with the reason (odd length, a character that is not a
-// hexadecimal digit, bytes that are not the record's JSON, too large).
+// hexadecimal digit, bytes that are not the record's JSON, too large). Whitespace at the end is ignored.
 std::optional<DataToSave> Decode(std::string_view file_text, std::string* why = nullptr);
 
 }  // namespace save_file

@@ -30,32 +30,43 @@ void KeepAside(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-SaveManager::SaveManager(const std::string& path, int startCoins) : saveData(startCoins) {
-  if (!Check(path)) return;
+SaveManager::SaveManager(const std::string& path, int startCoins)
+    : saveData(startCoins),
+      purchases((std::filesystem::path(path).parent_path() / PurchaseLedger::kFileName).string()) {
+  purchases.Load(LoadRecord(path));
+}
+
+std::optional<std::string> SaveManager::LoadRecord(const std::string& path) {
+  if (!Check(path)) return std::nullopt;
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (!ec && size > save_file::kMaxFileBytes) {
     KeepAside(path, "larger than " + std::to_string(save_file::kMaxFileBytes) + " bytes");
-    return;
+    return std::nullopt;
   }
   auto text = engine::ReadFile(path);
   if (!text) {
     KeepAside(path, "the file cannot be read");
-    return;
+    return std::nullopt;
   }
   std::string why;
   auto data = save_file::Decode(*text, &why);
   if (!data) {
     KeepAside(path, why);
-    return;
+    return std::nullopt;
   }
   saveData = std::move(*data);
+  return text;
 }
 
 bool SaveManager::Check(const std::string& path) { return engine::FileExists(path); }
 
 bool SaveManager::Save(const std::string& path) {
-  if (engine::WriteFileAtomic(path, save_file::Encode(saveData))) return true;
+  const std::string text = save_file::Encode(saveData);
+  if (purchases.BeforeSave(text) && engine::WriteFileAtomic(path, text)) {
+    purchases.AfterSave();
+    return true;
+  }
   engine::Log::Error("Progress could not be saved to " + path + "; it stays in memory until the next save");
   return false;
 }

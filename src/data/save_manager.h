@@ -5,17 +5,20 @@
 //
 // A file that cannot be decoded is moved aside (kept for support, never overwritten) and the store
 // starts from the new-player record. Saving replaces the file atomically; a failed write keeps the
-// old file and the record in memory, and the next Save tries again.
+// old file and the record in memory, and the next Save tries again. The purchase ledger beside the
+// file is written first when it has news, so paid coins and the ids that paid them reach the disk as one.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/data_to_save.h"
+#include "data/purchase_ledger.h"
 
 class SaveManager {
  public:
   DataToSave saveData;  // the live record
+  PurchaseLedger purchases;  // store transactions paid into this record; written with every Save that needs it
 
   explicit SaveManager(const std::string& path, int startCoins = 0);  // loads or makes the record
 
@@ -40,4 +43,7 @@ class SaveManager {
 
   // Where a damaged file at `path` is moved: "<path>.corrupt", or "<path>.corrupt.N" when taken.
   static std::string AsideName(const std::string& path);
+
+ private:
+  std::optional<std::string> LoadRecord(const std::string& path);  // the file's text when it held the record
 };

@@ -17,8 +17,9 @@ void SimpleWinPopup::Start() {
   if (continueButton) continueButton->onClick.AddListener([this] { Continue(); });
   if (description)
     description->gameObject().SetActive(dm && dm->imageDescriptionButton && !LevelManager::imageDescription.empty());
-  // The multiply-reward offer needs a rewarded video, which this build cannot show yet.
-  if (doubleCoins) doubleCoins->gameObject().SetActive(false);
+  // Its MultiplyCoinsButton (in the template) plays the rewarded video, as the full popup's button does.
+  if (doubleCoins)
+    doubleCoins->gameObject().SetActive(dm && dm->multipleCoinsAdReward && LevelManager::completeLvlCoins > 0);
 }
 
 void SimpleWinPopup::Continue() {

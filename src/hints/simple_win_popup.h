@@ -1,7 +1,7 @@
 #pragma once
 // The simplified win popup, made from the template "SimpleWinPopup" under the board's main canvas:
-// the answer and the reward, a continue button, and an optional description button. No character,
-// fireworks or service events.
+// the answer and the reward, a continue button, an optional description button and the optional
+// multiply-reward button. No character, fireworks or service events.
 #include "engine/core/component.h"
 
 namespace engine {
@@ -15,7 +15,7 @@ class SimpleWinPopup : public engine::Component {
   engine::Text* cost = nullptr;
   engine::Button* continueButton = nullptr;
   engine::Button* description = nullptr;   // shown when the level has a description to offer
-  engine::Button* doubleCoins = nullptr;   // the multiply-reward offer; hidden until ads can serve it
+  engine::Button* doubleCoins = nullptr;   // the multiply-reward offer, when multipleCoinsAdReward is on
 
   bool continued = false;
 

@@ -12,11 +12,22 @@ MusicManager* MusicManager::instance = nullptr;
 
 std::string MusicManager::SoundName(const std::string& clip_name) { return clip_name.substr(0, clip_name.find('.')); }
 
+void MusicManager::Awake() {
+  // Re-entering the start scene makes a new copy of the service. The one alive keeps playing, so the
+  // music never restarts on a return to the menu; the copy goes before its own source starts a second
+  // theme (or stops it at once, when the scene lists the source first).
+  if (instance && instance != this && !instance->destroyed()) {
+    // Only a source of this copy: a reference by name may have found the live service's own.
+    for (engine::GameObject* o = musicPlayer ? &musicPlayer->gameObject() : nullptr; o; o = o->parent())
+      if (o == &gameObject()) musicPlayer->Stop();
+    gameObject().SetActive(false);
+    engine::GameObject::Destroy(&gameObject());
+    return;
+  }
+  instance = this;
+}
+
 void MusicManager::Start() {
-  // Re-entering the start scene makes a new service; the older one goes, so its music does not play
-  // on under the new one's.
-  if (instance && instance != this && !instance->destroyed())
-    engine::GameObject::Destroy(&instance->gameObject());
   instance = this;
   if (engine::StoredSettings::GetInt("Music", 1) == 0) SetMusic(false);
   if (engine::StoredSettings::GetInt("Sounds", 1) == 0) SetSound(false);

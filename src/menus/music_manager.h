@@ -1,7 +1,8 @@
 #pragma once
 // The game's one sound service: the music source, the effects source and the table of named
 // effects. Lives on a start-scene object that survives scene changes; other code reaches it through
-// MusicManager::instance (the most recently started one). The switches persist as the stored
+// MusicManager::instance. The first one stays: a copy made by re-entering the start scene removes
+// itself, so the music plays on without a restart and two themes never play at once. The switches persist as the stored
 // integers "Music" and "Sounds" (1 on, 0 off).
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@ class MusicManager : public engine::Component {
   bool isSounds = true;
   std::map<std::string, std::shared_ptr<engine::AudioClip>> soundsBag;  // effect name -> clip
 
+  void Awake() override;                         // a copy made while one is alive removes itself
   void Start() override;                         // applies the stored switches, builds soundsBag
   void OnDestroy() override;
   const char* TypeName() const override { return "MusicManager"; }

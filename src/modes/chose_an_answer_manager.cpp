@@ -169,7 +169,7 @@ void ChoseAnAnswerManager::SelectBet(engine::Button* button, int value) {
 void ChoseAnAnswerManager::ConfirmBet(engine::GameObject* box, engine::Transform* main, LevelInfoRef data) {
   // A tap that lands while the hint popup or the menu is open is not a confirmation.
   if (LevelManager::isPaused || !box || box->destroyed()) return;
-  if (!Common::EnoughCoinsForHint(9)) return;
+  if (!Common::CanPayHint(9)) return;
   if (!currentSelection) return;
   engine::GameObject::Destroy(box);
   currentSelection = nullptr;
@@ -276,7 +276,9 @@ engine::Routine ChoseAnAnswerManager::AnswerButtonHandler(bool state, engine::Bu
 engine::Routine ChoseAnAnswerManager::HandleWrongAnswer() {
   DataManager* settings = DataManager::Instance;
   const bool deduct = settings && settings->deductCoinsWhenWrong;
-  LevelManager::completeLvlCoins = deduct ? -LevelManager::completeLvlCoins : 0;
+  // The loss is taken at most down to an empty purse, and the popup shows what was really taken.
+  const int balance = settings ? settings->coins : 0;
+  LevelManager::completeLvlCoins = deduct ? -std::min(LevelManager::completeLvlCoins, balance) : 0;
   if (uiManager) uiManager->StartCoroutine(uiManager->LevelCompleted(2));
   co_await engine::WaitForSeconds{1};
   Common::PlaySound("error", 0.8f);

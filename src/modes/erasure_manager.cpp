@@ -25,6 +25,7 @@
 #include "engine/world/box_collider_2d.h"
 #include "engine/world/camera.h"
 #include "engine/world/physics_2d.h"
+#include "modes/aim_handler.h"
 #include "modes/husk_handler.h"
 #include "modes/texture_scaler.h"
 #include "play/common.h"
@@ -136,7 +137,9 @@ void ErasureManager::Initialize(const LevelInfo& data) {
 
   MaskWriter& writer = Writer();
   if (writer.token) LevelManager::OnDataSave.Unsubscribe(writer.token);
-  writer.token = LevelManager::OnDataSave.Subscribe([](LevelInfoRef record) { SavePNG(std::move(record)); });
+  // The mask goes to its file before the save file that names it: a crash between the two then
+  // leaves a mask that no record names yet, never a record naming a missing mask.
+  writer.token = LevelManager::OnDataSave.SubscribeFirst([](LevelInfoRef record) { SavePNG(std::move(record)); });
   writer.category = data.directoryName;
   writer.live = true;
 
@@ -205,7 +208,7 @@ void ErasureManager::CreateAlphaMask(const std::optional<std::string>& savedPath
     const std::string& directory = Writer().category;
     if (!IsOwnMaskPath(*savedPath, directory)) {
       engine::Log::Warning("ErasureManager: the saved mask path is not this category's mask file; starting with a new mask");
-    } else if (auto bytes = engine::ReadFile(*savedPath); !bytes) {
+    } else if (auto bytes = engine::ReadFile(MaskPathFor(directory)); !bytes) {
       engine::Log::Warning("ErasureManager: mask file " + *savedPath + " is missing or unreadable; starting with a new mask");
     } else {
       auto decoded = engine::DecodePng(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
@@ -224,6 +227,8 @@ void ErasureManager::CreateAlphaMask(const std::optional<std::string>& savedPath
   SetMask(taskImage ? taskImage->material.get() : nullptr, maskTexture);
 }
 
+engine::Vector3 ErasureManager::PenOffsetInWorld() const { return penOffest * PlanksWorldUnit(); }
+
 engine::Vector3 ErasureManager::ScreenToWorld(engine::Vector2 screen) const {
   engine::Vector3 world = engine::Camera::main ? engine::Camera::main->ScreenToWorldPoint({screen.x, screen.y, 0})
                                                : engine::Vector3(engine::RectTransformUtility::ScreenToWorld(screen));
@@ -236,7 +241,7 @@ void ErasureManager::Update() {
   if (engine::Input::GetMouseButton(0) && !LevelManager::isPaused) {
     FitColliderToPicture();
     currentPosition = ScreenToWorld(engine::Input::mousePosition());
-    moveToPoint = currentPosition + penOffest;
+    moveToPoint = currentPosition + PenOffsetInWorld();
     colliderMatch = engine::Physics2D::OverlapPoint(moveToPoint.xy());
     if (!colliderMatch || colliderMatch != colliderBox) tempPoint = kNoStroke;
     else TryToDraw();
@@ -250,7 +255,7 @@ void ErasureManager::Update() {
 
 void ErasureManager::TryToDraw() {
   if (tempPoint == kNoStroke) tempPoint = moveToPoint;
-  if (!SamePoint(tempPoint, moveToPoint) && Common::EnoughCoinsForHint(kErasureHint, false)) {
+  if (!SamePoint(tempPoint, moveToPoint) && Common::CanPayHint(kErasureHint, false)) {
     DrawOnMask();
     if (spatula && !spatula->activeSelf()) spatula->SetActive(true);
   }
@@ -280,19 +285,12 @@ void ErasureManager::DrawFrame(int x, int y) {
   const int ew = eraser->width(), eh = eraser->height();
   tempArea = maskTexture->GetPixels(x, y, ew, eh);
   fullPixelCounter = 0;
-  bool changed = false;
   for (size_t i = 0; i < tempArea.size() && i < pencil.size(); ++i) {
-    if (tempArea[i] == kOpaqueWhite) {
-      ++fullPixelCounter;
-    } else if (tempArea[i].a < pencil[i].a) {
-      tempArea[i] = pencil[i];
-      changed = true;
-    }
+    if (tempArea[i] == kOpaqueWhite) ++fullPixelCounter;
+    else if (tempArea[i].a < pencil[i].a) tempArea[i] = pencil[i];
   }
+  // Only a block that is fully scratched already is free; every other drawing frame counts.
   if (fullPixelCounter == static_cast<int>(tempArea.size())) return;
-  // A block the brush cannot raise any further is no change either: the player pays for frames that
-  // reveal something, not for a pen resting on its own soft edge.
-  if (!changed) return;
 
   maskTexture->SetPixels(x, y, ew, eh, tempArea);
   maskTexture->Apply();
@@ -356,10 +354,10 @@ std::string ErasureManager::MaskPathFor(const std::string& directoryName) {
 bool ErasureManager::IsOwnMaskPath(const std::string& candidate, const std::string& directoryName) {
   const std::string expected = MaskPathFor(directoryName);
   if (expected.empty()) return false;
+  // Only the file name counts: the record keeps an absolute path, and the data folder may have moved
+  // since it was written. The mask is always read and written at MaskPathFor, never at the given path.
   namespace fs = std::filesystem;
-  const fs::path given = fs::path(candidate).lexically_normal();
-  const fs::path own = fs::path(expected).lexically_normal();
-  return given.filename() == own.filename() && given.parent_path() == own.parent_path();
+  return fs::path(candidate).lexically_normal().filename() == fs::path(expected).filename();
 }
 
 void ErasureManager::OnDestroy() {

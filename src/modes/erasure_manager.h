@@ -1,8 +1,9 @@
 #pragma once
 // The erasure level kind: the picture starts hidden under an alpha mask and the player scratches it
-// free with the pen, a brush that trails the finger. Every 30 frames that changed the mask are charged
-// as one use of hint 5, which also records the mask file's path in the level's record; the mask is
-// written to that file on the level controller's save event and read back when the level reopens.
+// free with the pen, a brush that trails the finger. Every 30 drawing frames on a block that is not
+// already fully scratched are charged as one use of hint 5, which also records the mask file's path
+// in the level's record; the mask is written to that file on the level controller's save event, before
+// the save file that names it, and read back when the level reopens.
 #include <deque>
 #include <memory>
 #include <optional>
@@ -28,7 +29,7 @@ class ErasureManager : public engine::Component {
   // Scene fields.
   std::shared_ptr<engine::Material> maskMaterial;  // honours the "_Alpha" (texture) mask contract
   engine::Transform* erasureCanvas = nullptr;      // the scratch-card surface; switched on at start
-  engine::Vector3 penOffest{0, 1, 0};              // from the finger to the point that scratches
+  engine::Vector3 penOffest{0, 1, 0};              // finger to scratching point, in the planks mode's world unit
   std::string huskPrefab;                          // the shavings template, named at creation
 
   // Copied from DataManager at start.
@@ -63,6 +64,9 @@ class ErasureManager : public engine::Component {
   void TryToDraw();
   void DrawOnMask();
   void DrawFrame(int x, int y);
+  // penOffest in UI world units (screen pixels): one unit is a tenth of the screen height, as in the
+  // planks mode, so the scratch shows above the finger rather than under it.
+  engine::Vector3 PenOffsetInWorld() const;
 
   static void SavePNG(LevelInfoRef data);
   static void UnSub();

@@ -43,7 +43,8 @@ void PixelManager::OnStart(const LevelInfo& data) {
   }
   openedPics = data.openedPictures;
   if (openedPics < 0 || openedPics > kLastStage) {
-    // A hand-edited or damaged record: show the nearest real stage; the record itself stays as it is.
+    // The save file's values are corrected when it is read; a record that reached the level another way
+    // still shows the nearest real stage.
     engine::Log::Warning("openedPictures " + std::to_string(openedPics) + " of " + data.directoryName +
                          " is outside 0..3; the level shows the nearest stage");
     openedPics = std::clamp(openedPics, 0, kLastStage);
@@ -90,7 +91,10 @@ void PixelManager::OnStart(const LevelInfo& data) {
 }
 
 void PixelManager::OnDestroy() {
-  if (current == this) current = nullptr;
+  if (current == this) {
+    current = nullptr;
+    UIManager::paidAnimationRunning = false;  // its animation, if one ran, stops with it
+  }
 }
 
 void PixelManager::SetPixelGrid(int grid) {
@@ -108,7 +112,12 @@ engine::Routine PixelManager::Pixelate(int hintCase) {
   const int to = arrayOfValues[hintCase + 1];
   const int d = std::abs(from - to);
 
-  if (!Common::EnoughCoinsForHint(kHint)) co_return;
+  if (!Common::CanPayHint(kHint)) co_return;
+  // Checked and charged in one step, before the animation: the stage belongs to this level whatever
+  // happens during the two seconds it animates, and no other hint can spend the same coins meanwhile.
+  ++openedPics;
+  UIManager::HintEvent(kHint);
+  UIManager::paidAnimationRunning = true;
   Common::PlaySound("pixelate");
   // Two equal stages would divide by zero and wait forever with the button off; one step of time
   // is spread over the nine values instead.
@@ -133,9 +142,8 @@ engine::Routine PixelManager::Pixelate(int hintCase) {
   // A stage table that does not grow would otherwise end away from the stage it records.
   if (last != to) SetPixelGrid(to);
 
-  if (pixelateButton && hintCase != kLastStage - 1) pixelateButton->interactable = true;
-  ++openedPics;
-  UIManager::HintEvent(kHint);
+  UIManager::paidAnimationRunning = false;
+  if (pixelateButton && hintCase != kLastStage - 1 && !UIManager::levelCompleted) pixelateButton->interactable = true;
 }
 
 namespace {

@@ -185,7 +185,7 @@ bool PlanksManager::IsPlankPresent(int number) const {
 
 void PlanksManager::HitPlank(int number) {
   if (number < 0 || number >= static_cast<int>(planks.size())) return;
-  if (!Common::EnoughCoinsForHint(kPlankHint)) return;
+  if (!Common::CanPayHint(kPlankHint)) return;
   if (!IsPlankPresent(number)) {
     Common::PlaySound("miss");
   } else {

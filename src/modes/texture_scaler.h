@@ -1,9 +1,12 @@
 #pragma once
-// Resizes a texture in place, bilinear or nearest-pixel, splitting the new image's rows over one
-// thread per processor core; the calling thread computes the last slice itself and then waits for
-// the others. The state is class-wide and only one run may be in progress at a time; every caller is
-// on the main thread and a run returns only when it has finished.
+// Resizes a texture in place, bilinear or nearest-pixel, splitting the new image's rows over worker
+// threads; the calling thread computes the last slice itself and then joins the others. A target too
+// small to gain from threads is scaled on the calling thread alone. The state is class-wide and only
+// one run may be in progress at a time; every caller is on the main thread and a run returns only when
+// it has finished. The output is that of float arithmetic on channels in 0..1, rounded to the nearest
+// byte, whatever the vector width the machine runs it with.
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -35,16 +38,23 @@ class TextureScaler {
   // Cores to use; 0 asks the machine. Tests pin it to check the single-core and many-core paths.
   static inline int processorCountOverride = 0;
   static int processorCount();
+  // Slices for a target of this size: the pinned count, else the cores a target this large keeps busy.
+  static int WorkersFor(int newWidth, int newHeight);
+  // False keeps to the portable vector path on a machine that has a wider one; tests check both.
+  static inline bool allowWideVectors = true;
   static inline int lastThreadsStarted = 0;  // worker threads the last run started (the caller excluded)
 
  private:
-  static inline std::vector<engine::Color> texColors;
-  static inline std::vector<engine::Color> newColors;
+  static inline const engine::Color32* texColors = nullptr;  // the source's pixels, read only in a run
+  static inline std::vector<engine::Color32> newColors;
+  // Per column of the new image: the two source columns it blends and the weight of the second.
+  static inline std::vector<int> columnFloor;
+  static inline std::vector<int> columnNext;
+  static inline std::vector<float> columnLerp;
   static inline int w = 0;
   static inline int h = 0;  // source height, so a 1-pixel-high source never reads past its last row
   static inline float ratioX = 0;
   static inline float ratioY = 0;
   static inline int w2 = 0;
-  // Incremented under the mutex as the design asks; atomic so the caller's unlocked poll is not a race.
   static inline std::atomic<int> finishCount{0};
 };

@@ -223,11 +223,19 @@ bool Common::EnoughCoinsForHint(int hint, bool isSoundNeeded) {
   return false;
 }
 
+bool Common::CanPayHint(int hint, bool isSoundNeeded) {
+  if (UIManager::levelCompleted || UIManager::paidAnimationRunning) return false;
+  return EnoughCoinsForHint(hint, isSoundNeeded);
+}
+
 void Common::SetCoinsText() {
-  if (UIManager::levelCompleted || !DataManager::Instance) return;
+  if (!DataManager::Instance) return;
   engine::GameObject* counter = engine::GameObject::FindWithTag("coinText");
   if (!counter) return;
-  if (auto* animator = counter->GetComponent<engine::Animator>()) animator->Play("coinDrag");
+  // After the answer the counter sits above the win popup: it shows the balance just paid, without
+  // the drag animation that belongs to spending during play.
+  if (auto* animator = counter->GetComponent<engine::Animator>(); animator && !UIManager::levelCompleted)
+    animator->Play("coinDrag");
   if (auto* text = counter->GetComponent<engine::Text>()) text->text = std::to_string(DataManager::Instance->coins);
 }
 

@@ -48,6 +48,9 @@ class Common {
 
   // Coins and buttons.
   static bool EnoughCoinsForHint(int hint, bool isSoundNeeded = true);
+  // The one gate of every paid step, asked right before its charge: false once the level is solved,
+  // while a bought animation still runs (UIManager::paidAnimationRunning), or when the coins are short.
+  static bool CanPayHint(int hint, bool isSoundNeeded = true);
   static void SetCoinsText();
   static void SetUpCost(engine::Transform* button, int price);   // child "Image/cost"
   static void DisableButton(engine::Button* button);

@@ -78,6 +78,7 @@ void UIManager::Awake() {
   letterPrefab = "Letter";
   letterFieldPrefab = "LetterField";
   levelCompleted = false;
+  paidAnimationRunning = false;
 
   try {
     level_start_token_ = LevelManager::OnLevelStart.Subscribe(this, &UIManager::SpawnTask);
@@ -110,6 +111,7 @@ void UIManager::Awake() {
 
 void UIManager::OnDestroy() {
   if (current == this) current = nullptr;
+  paidAnimationRunning = false;
   LevelManager::OnLevelStart.Unsubscribe(level_start_token_);
   HintPopup::OnHintPopupClicked.Unsubscribe(hint_popup_token_);
   OnHintUsed.Clear();
@@ -322,7 +324,7 @@ void UIManager::AddButtonsListeneres(HintPopup* popup) {
 }
 
 void UIManager::UseHint(int index) {
-  if (!Common::EnoughCoinsForHint(index)) return;
+  if (!Common::CanPayHint(index)) return;
   HintData payload;
   auto& list = LevelManager::rightAnswerList;
   switch (index) {

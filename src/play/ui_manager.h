@@ -54,6 +54,8 @@ class UIManager : public engine::Component {
   static inline engine::Event<int, const HintData&> OnHintUsed;  // once per bought hint
   static inline engine::Event<> OnLevelComplete;                 // once when the answer is found
   static inline bool levelCompleted = false;
+  // A bought step is still animating (the pixelation): other paid hints wait until it ends.
+  static inline bool paidAnimationRunning = false;
   static inline UIManager* current = nullptr;  // the board of the loaded level scene, or null
 
   void SpawnTask(LevelInfoRef data, GameType type);     // builds the board; on LevelManager::OnLevelStart

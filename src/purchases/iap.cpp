@@ -20,13 +20,6 @@ AdsIapSettings* Settings() {
   return DataManager::Instance ? DataManager::Instance->adsSettings.get() : nullptr;
 }
 
-std::vector<std::string> CreditedIds() {
-  std::vector<std::string> ids;
-  std::istringstream in(engine::StoredSettings::GetString(IAP::kCreditedKey));
-  for (std::string id; in >> id;) ids.push_back(id);
-  return ids;
-}
-
 }  // namespace
 
 void IAP::ResetStatics() {
@@ -115,32 +108,37 @@ void IAP::OnInitializeFailed(platform::InitializationFailureReason reason) {
   engine::Log::Warning(std::string("OnInitializeFailed InitializationFailureReason:") + platform::ToString(reason));
 }
 
-bool IAP::AlreadyCredited(const std::string& transactionId) const {
-  for (const std::string& id : CreditedIds())
-    if (id == transactionId) return true;
-  return false;
+PurchaseLedger* IAP::Ledger() {
+  DataManager* data = DataManager::Instance;
+  return data && data->saveInstance ? &data->saveInstance->purchases : nullptr;
 }
 
-void IAP::RememberCredited(const std::string& transactionId) {
-  std::vector<std::string> ids = CreditedIds();
-  ids.push_back(transactionId);
-  if (ids.size() > kCreditedKept) ids.erase(ids.begin(), ids.end() - kCreditedKept);
-  std::string joined;
-  for (const std::string& id : ids) joined += (joined.empty() ? "" : " ") + id;
-  engine::StoredSettings::SetString(kCreditedKey, joined);
+bool IAP::CreditedBefore(const std::string& transactionId) {
+  if (const PurchaseLedger* ledger = Ledger(); ledger && ledger->IsSettled(transactionId)) return true;
+  // Ids credited by earlier versions of the game, which kept them in the stored settings.
+  std::istringstream in(engine::StoredSettings::GetString(kCreditedKey));
+  for (std::string id; in >> id;)
+    if (id == transactionId) return true;
+  return false;
 }
 
 platform::PurchaseProcessingResult IAP::ProcessPurchase(const platform::Product& product,
                                                         const std::string& transactionId) {
   purchaseUnderWay_.clear();
   const std::string& bought = product.definition.id;
-  if (!transactionId.empty() && AlreadyCredited(transactionId)) {
+  if (!transactionId.empty() && CreditedBefore(transactionId)) {
     engine::Log::Warning("Purchase " + transactionId + " of " + bought + " was credited before; not paid again");
     return platform::PurchaseProcessingResult::Complete;
   }
+  PurchaseLedger* ledger = Ledger();
+  if (ledger && ledger->IsUnsettled(transactionId)) {
+    // Paid in memory, not yet on disk: the store must keep it until a save holds the coins.
+    engine::Log::Warning("Purchase " + transactionId + " of " + bought + " is credited and waits for a save");
+    return platform::PurchaseProcessingResult::Pending;
+  }
   const AdsIapSettings* ads = Settings();
   DataManager* data = DataManager::Instance;
-  if (!ads || !data) return platform::PurchaseProcessingResult::Pending;  // nobody to credit yet: keep it
+  if (!ads || !data || !data->saveInstance) return platform::PurchaseProcessingResult::Pending;  // nobody to credit yet
   const Pack packs[] = {{1, &product1, ads->coinsIAPReward},
                         {2, &product2, ads->coinsIAPReward2},
                         {3, &product3, ads->coinsIAPReward3}};
@@ -148,13 +146,26 @@ platform::PurchaseProcessingResult IAP::ProcessPurchase(const platform::Product&
     if (pack.id->empty() || *pack.id != bought) continue;
     data->EarnCoins(pack.coins, true);
     if (ads->disableAdsOnPurchase) DisableAds();
-    // Paid coins go to the file now: the store hears "complete" next and will not deliver them again.
-    if (data->saveInstance && !data->saveInstance->Save(data->path))
-      engine::Log::Error("Purchase " + transactionId + ": the save file could not be written; the coins are in memory");
-    if (!transactionId.empty()) RememberCredited(transactionId);
-    break;
+    if (ledger) ledger->Credit(transactionId);
+    // The store hears "complete" only once the save holding these coins is on disk; until then it
+    // keeps the purchase, confirmed after a later save lands or delivered again at the next start.
+    if (data->saveInstance->Save(data->path)) return platform::PurchaseProcessingResult::Complete;
+    engine::Log::Error("Purchase " + transactionId +
+                       ": the save file could not be written; the purchase stays open until a save holds its coins");
+    if (!transactionId.empty()) awaitingSave_.push_back(transactionId);
+    return platform::PurchaseProcessingResult::Pending;
   }
   return platform::PurchaseProcessingResult::Complete;
+}
+
+void IAP::Update() {
+  if (awaitingSave_.empty() || !IsInitialized()) return;
+  const PurchaseLedger* ledger = Ledger();
+  std::erase_if(awaitingSave_, [&](const std::string& id) {
+    if (!ledger || !ledger->IsSettled(id)) return false;
+    m_StoreController->ConfirmPendingPurchase(id);
+    return true;
+  });
 }
 
 void IAP::OnPurchaseFailed(const platform::Product&, platform::PurchaseFailureReason) { purchaseUnderWay_.clear(); }

@@ -5,11 +5,14 @@
 // service's object from boot to exit.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "platform/store/store_service.h"
+
+class PurchaseLedger;
 
 class IAP : public engine::Component, public platform::StoreListener {
  public:
@@ -41,13 +44,15 @@ class IAP : public engine::Component, public platform::StoreListener {
   nlohmann::ordered_json State() const;      // the "iap" dump section
   static void ResetStatics();                // tests: the state of a fresh program
 
-  // Stored setting holding the ids of the last transactions credited, so a store that delivers one
-  // again (twice in a row, or after a restart) does not pay twice.
+  // Stored setting where earlier versions kept the credited transaction ids; still honoured when read.
+  // The ids now live in the save store's purchase ledger, written in the same step as the coins.
   static constexpr const char* kCreditedKey = "iap_transactions";
-  static constexpr size_t kCreditedKept = 64;
+
+  void Update() override;                    // confirms purchases whose coins a later save put on disk
 
  private:
-  bool AlreadyCredited(const std::string& transactionId) const;
-  void RememberCredited(const std::string& transactionId);
+  static PurchaseLedger* Ledger();
+  static bool CreditedBefore(const std::string& transactionId);
   std::string purchaseUnderWay_;
+  std::vector<std::string> awaitingSave_;    // credited, answered Pending, not yet on disk
 };

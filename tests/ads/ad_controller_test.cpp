@@ -6,7 +6,9 @@
 #include "ads_world.h"
 #include "engine/core/time.h"
 #include "engine/io/stored_settings.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "hints/simple_win_popup.h"
 #include "hints/win_popup.h"
 #include "play/common.h"
 #include "play/level_hooks.h"
@@ -196,6 +198,8 @@ TEST_F(AdControllerTest, MultiplyOfferPaysTheExtraShowsTheTotalAndSkipsTheInters
     engine::GameObject* offer = engine::GameObject::FindGlobal("MultiplyCoins");
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->Find("multiplayer")->GetComponent<engine::Text>()->text, "3X");
+    auto* counter = engine::GameObject::FindWithTag("coinText")->GetComponent<engine::Text>();
+    EXPECT_EQ(counter->text, std::to_string(data->coins)) << "the counter shows the reward just paid";
     LevelManager::type = c.type;  // only the payout reads the kind once the popup is up
     const int before = data->coins;
     w.Tap("MultiplyCoins");
@@ -210,6 +214,38 @@ TEST_F(AdControllerTest, MultiplyOfferPaysTheExtraShowsTheTotalAndSkipsTheInters
     EXPECT_EQ(w.ads().showing(), "") << "no interstitial after a multiplied reward";
     EXPECT_FALSE(AdManager::doubleCoins) << "the next level starts without the offer's flag";
   }
+}
+
+// The simplified popup's own multiply button works as the full popup's offer, and both popups show the
+// balance just paid in the coin counter above them.
+TEST_F(AdControllerTest, TheSimplifiedPopupOffersTheMultiplyVideoToo) {
+  AdsWorld w;
+  w.configure = [](DataManager& d) {
+    d.simplifiedWinPopup = true;
+    d.multipleCoinsAdReward = true;
+    d.coinsMultiplayer = 3;
+  };
+  DataManager* data = w.Boot({{"Animals", {{"cat", 15}, {"dog"}}}});
+  w.Seconds(0.2);
+  w.Open("Animals");
+  w.SolveByHint();
+  w.Seconds(2.0);
+  auto* popup = engine::GameObject::FindObjectOfType<SimpleWinPopup>();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup->doubleCoins, nullptr);
+  ASSERT_TRUE(popup->doubleCoins->gameObject().activeInHierarchy());
+  EXPECT_EQ(popup->doubleCoins->gameObject().Find("Text")->GetComponent<engine::Text>()->text, "3X");
+  auto* counter = engine::GameObject::FindWithTag("coinText")->GetComponent<engine::Text>();
+  EXPECT_EQ(counter->text, std::to_string(data->coins)) << "the counter shows the reward already paid";
+
+  const int before = data->coins;
+  w.Tap(popup->doubleCoins->gameObject().Path());
+  EXPECT_EQ(w.ads().showing(), "rewarded");
+  EXPECT_FALSE(popup->doubleCoins->gameObject().activeSelf()) << "the offer goes once the video starts";
+  w.WatchAndClose();
+  EXPECT_EQ(data->coins, before + 30);
+  EXPECT_EQ(popup->cost->text, "45");
+  EXPECT_EQ(counter->text, std::to_string(data->coins));
 }
 
 TEST_F(AdControllerTest, FailedLoadsAreLoggedByKindAndTheNextShowAttemptAsksAgain) {

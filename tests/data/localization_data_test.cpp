@@ -87,4 +87,49 @@ TEST(LocalizationData, BrokenTablesAreRefusedOrCleanedWithWarnings) {
   EXPECT_GE(log.Count(LogLevel::Warning), 5);
 }
 
+TEST(LocalizationData, NestingTooDeepIsAnUnparsableTable) {
+  std::string why;
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_FALSE(LocalizationData::Parse(deep, "t", &why));
+  EXPECT_EQ(why, "the table is not valid JSON");
+  // Inside an otherwise good table too: nothing of it is taken.
+  why.clear();
+  EXPECT_FALSE(LocalizationData::Parse(R"({"gameItems":[{"key":0,"value":"Play"}],"x":)" + deep + "}", "t", &why));
+  EXPECT_EQ(why, "the table is not valid JSON");
+}
+
+TEST(LocalizationData, ValuesReadAsTheRecordReadersReadThem) {
+  LogCapture log;
+  // A byte-order mark, integers written as floats, a number too large for its field, letters as codes
+  // and strings mixed, a key given twice (the last counts), and spaces inside an entry that is refused.
+  auto data = LocalizationData::Parse(
+      "\xEF\xBB\xBF"
+      R"({"tasksData":[{"name":"A","name":"B","gameType":1.0,"orderNumber":2,"Levels":[)"
+      R"({"number":3.0,"cost":1e40,"rightAnswer":"x","wrongAnswers":["a",1]}]}],)"
+      R"("gameItems":[ { "key" : 99 , "value" : "x" } ],"randomLetters":[97,"b","ñ"]})",
+      "t", nullptr);
+  ASSERT_TRUE(data);
+  ASSERT_EQ(data->tasksData.size(), 1u);
+  const TasksDictionary& dict = data->tasksData[0];
+  EXPECT_EQ(dict.name, "B");
+  EXPECT_EQ(dict.gameType, GameType::Pixel);
+  ASSERT_EQ(dict.Levels.size(), 1u);
+  EXPECT_EQ(dict.Levels[0].number, 3);
+  EXPECT_EQ(dict.Levels[0].cost, 0);
+  EXPECT_EQ(dict.Levels[0].rightAnswer, "x");
+  EXPECT_TRUE(dict.Levels[0].wrongAnswers.empty()) << "a list is taken whole or not at all";
+  EXPECT_EQ(data->randomLetters, (std::vector<char32_t>{U'a', U'b', U'ñ'}));
+  EXPECT_TRUE(log.Contains(R"(a gameItems entry has no known key ({"key":99,"value":"x"}); skipped)",
+                           LogLevel::Warning));
+
+  // An integer past 64 bits is valid JSON: its field keeps the default and the rest is read.
+  auto big = LocalizationData::Parse(R"({"tasksData":[{"name":"A","orderNumber":100000000000000000000}]})", "t",
+                                     nullptr);
+  ASSERT_TRUE(big);
+  ASSERT_EQ(big->tasksData.size(), 1u);
+  EXPECT_EQ(big->tasksData[0].name, "A");
+  EXPECT_EQ(big->tasksData[0].orderNumber, 0);
+  EXPECT_FALSE(LocalizationData::Parse(R"({"tasksData":[{"orderNumber":012}]})", "t", nullptr));
+}
+
 }  // namespace

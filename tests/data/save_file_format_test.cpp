@@ -97,12 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"OddLength", std::string(kNewPlayer).substr(1), "odd length"},
         BadFile{"NonHexCharacter", "7B2G", "not a hexadecimal digit at position 3"},
-        BadFile{"TrailingLineBreak", std::string(kNewPlayer) + "\n", "odd length"},
+        BadFile{"SpaceInside", std::string(kNewPlayer).insert(10, "  "), "not a hexadecimal digit at position 10"},
         BadFile{"PlainJson", R"({"coinsCount":0})", "not a hexadecimal digit at position 0"},
         BadFile{"NotJson", save_file::ToHex("hello"), "not valid JSON"},
         BadFile{"TruncatedJson", save_file::ToHex(R"({"coinsCount":1,"ads":tr)"), "not valid JSON"},
         BadFile{"InvalidUtf8", save_file::ToHex("{\"levelsInfo\":[{\"directoryName\":\"\xC3\x28\"}]}"),
                 "not valid JSON"},
+        // 200,000 levels overflowed the parser's stack at every start, before the file could be set aside.
+        BadFile{"NestedTooDeep", save_file::ToHex("{\"x\":" + std::string(200'000, '[')), "nested deeper"},
         BadFile{"ArrayAtTop", save_file::ToHex("[1,2]"), "not a JSON object"},
         BadFile{"CoinsAsText", save_file::ToHex(R"({"coinsCount":"12"})"), "\"coinsCount\" is not an integer"},
         BadFile{"CoinsTooLarge", save_file::ToHex(R"({"coinsCount":4294967296})"), "32-bit range"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -56,12 +57,13 @@ class MusicManagerTest : public ::testing::Test {
   }
   MusicManager* Build(std::vector<std::string> clip_names) {
     auto* object = engine::GameObject::Create("MusicManager");
+    // In the order of the start scene: the service before its music source, so a copy can go first.
+    auto* manager = object->AddComponent<MusicManager>();
     auto* music = object->AddComponent<engine::AudioSource>();
     music->clip = Clip("theme");
     music->loop = true;
     auto* effects = engine::GameObject::Create("Sounds", object)->AddComponent<engine::AudioSource>();
     effects->playOnAwake = false;
-    auto* manager = object->AddComponent<MusicManager>();
     manager->musicPlayer = music;
     manager->soundsPlayer = effects;
     for (auto& name : clip_names) manager->sounds.push_back(Clip(name));
@@ -136,20 +138,60 @@ TEST_F(MusicManagerTest, NoStoredSwitchesLeaveBothOnAndStoreNothing) {
   EXPECT_EQ(engine::StoredSettings::GetInt("Sounds", -1), 0);
 }
 
-TEST_F(MusicManagerTest, TheServiceSurvivesSceneLoadsAndANewerOneReplacesIt) {
+// Every return to the menu builds the start scene again, with a second copy of the service: the one
+// already playing stays (its theme does not restart) and the copy removes itself before it plays.
+TEST_F(MusicManagerTest, TheServiceSurvivesSceneLoadsAndACopyRemovesItself) {
   auto* first = Make({"blup"});
   engine::Ref<MusicManager> first_ref(first);
+  EXPECT_EQ(mixer().PlayCount("theme"), 1);
   engine::SceneManager::LoadScene(1);
   loop_.RunFrames(1);
   EXPECT_TRUE(first_ref);
   EXPECT_EQ(MusicManager::instance, first);
 
-  engine::SceneManager::LoadScene(0);
-  loop_.RunFrames(1);
-  auto* second = Make({"blup"});
-  loop_.RunFrames(1);
-  EXPECT_EQ(MusicManager::instance, second);
-  EXPECT_FALSE(first_ref);
+  for (int visit = 0; visit < 2; ++visit) {
+    engine::SceneManager::LoadScene(0);
+    loop_.RunFrames(1);
+    engine::Ref<MusicManager> copy;
+    {
+      engine::Engine::ActivationBatch scene_load;
+      copy = Build({"blup"});
+    }
+    loop_.RunFrames(2);
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(first_ref);
+    EXPECT_EQ(MusicManager::instance, first);
+  }
+  EXPECT_EQ(mixer().PlayCount("theme"), 1) << "the music played on, once";
+  EXPECT_TRUE(first->musicPlayer->isPlaying());
+  first->PlaySound("blup");
+  EXPECT_EQ(mixer().PlayCount("blup"), 1);
+}
+
+// Extra effects shipped under "NewTracks/" join the table under their own names; anything that is
+// not audio, or not there, adds nothing.
+TEST_F(MusicManagerTest, AddNewSoundsLoadsAudioFromNewTracksByName) {
+  const std::filesystem::path assets = folder_ / "assets";
+  std::filesystem::create_directories(assets / "resources/NewTracks");
+  std::filesystem::copy_file(std::string(STELLAPIX_SOURCE_DIR) + "/assets/resources/Sounds/blup.wav",
+                             assets / "resources/NewTracks/jingle.wav");
+  { std::ofstream(assets / "resources/NewTracks/notes.wav") << "not a sound"; }
+  engine::Paths::SetAssetsPath(assets.string());
+  engine::AudioClip::ClearCache();
+
+  auto* manager = Make({"blup"});
+  LogCapture log;
+  manager->AddNewSounds({"jingle", "notes", "absent"});
+  EXPECT_EQ(manager->soundsBag.count("jingle"), 1u);
+  EXPECT_EQ(manager->soundsBag.count("notes"), 0u);
+  EXPECT_EQ(manager->soundsBag.count("absent"), 0u);
+  EXPECT_EQ(manager->soundsBag.size(), 2u);
+  EXPECT_TRUE(log.Contains("neither WAV nor OGG", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("NewTracks/absent", LogLevel::Warning));
+  manager->PlaySound("jingle");
+  EXPECT_EQ(mixer().PlayCount("jingle"), 1);
+  engine::Paths::SetAssetsPath("");
+  engine::AudioClip::ClearCache();
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "../hints/hints_world.h"
 #include "data/save_manager.h"
 #include "engine/core/log.h"
+#include "engine/io/file_faults.h"
 #include "engine/io/file_util.h"
+#include "engine/io/stored_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/render/frame.h"
@@ -71,6 +73,41 @@ class PurchasesTest : public ::testing::Test {
   nlohmann::ordered_json StoreDump() { return world().Dump()["store"]; }
   nlohmann::ordered_json IapDump() { return world().Dump()["iap"]; }
   static int SavedCoins(DataManager* data) { return SaveManager(data->path).GetCoins(); }
+
+  // The game starts again on the same data folder: the record, the ledger and the stored settings as
+  // they are on disk, a new store that brings back the purchases it holds unfinished, a new controller.
+  void Restart(DataManager* data) { NewStoreRun(data, true); }
+  // A new store object and controller on the same data folder; `reload` also drops what the game held
+  // in memory, as a new process would.
+  void NewStoreRun(DataManager* data, bool reload) {
+    if (IAP::instance) engine::GameObject::Destroy(IAP::instance);
+    Frames(1);
+    IAP::ResetStatics();
+    if (reload) {
+      engine::StoredSettings::Reload();
+      data->InitializeSaveData();
+    }
+    auto local = std::make_unique<platform::LocalStore>();
+    local->SetCatalogue({{"com.quellmor.stellapix.pack1", "3000 Coins", "$0.99"}});
+    store = local.get();
+    platform::StoreService::Install(std::move(local));
+    data->gameObject().AddComponent<IAP>();
+    Frames();
+  }
+  // Two starts of the game later the balance, on disk too, is `paid`, and the store holds nothing open.
+  void ExpectPaidOnceOverTwoStarts(DataManager* data, int paid) {
+    Restart(data);
+    EXPECT_EQ(data->coins, paid);
+    EXPECT_EQ(SavedCoins(data), paid);
+    EXPECT_EQ(StoreDump()["unfinished"], 0);
+    Restart(data);
+    EXPECT_EQ(data->coins, paid) << "paid exactly once";
+  }
+  // Pack 1 bought from the popup: the store holds the transaction once "Buy" is tapped.
+  void BuyPackOne() {
+    TapPack(1);
+    Tap("StoreSheet/Sheet/Buy");
+  }
   static bool SavedAds(DataManager* data) { return SaveManager(data->path).GetAds(); }
 
   std::optional<HintsWorld> world_;
@@ -318,17 +355,7 @@ TEST_F(PurchasesTest, APurchaseInterruptedByTheGameClosingIsPaidAtTheNextStartAn
   Frames();
   EXPECT_EQ(data->coins, before);
 
-  auto nextRun = [&] {
-    engine::GameObject::Destroy(IAP::instance);
-    Frames(1);
-    IAP::ResetStatics();
-    auto local = std::make_unique<platform::LocalStore>();
-    local->SetCatalogue({{"com.quellmor.stellapix.pack1", "3000 Coins", "$0.99"}});
-    store = local.get();
-    platform::StoreService::Install(std::move(local));
-    data->gameObject().AddComponent<IAP>();
-    Frames();
-  };
+  auto nextRun = [&] { NewStoreRun(data, false); };
   nextRun();
   EXPECT_EQ(data->coins, before + 3000);
   EXPECT_EQ(SavedCoins(data), before + 3000);
@@ -336,8 +363,9 @@ TEST_F(PurchasesTest, APurchaseInterruptedByTheGameClosingIsPaidAtTheNextStartAn
   EXPECT_EQ(data->coins, before + 3000) << "completed: not delivered again";
 
   // The store did not hear "complete" for a purchase that was credited: it comes back, is not paid.
-  std::string credited = engine::StoredSettings::GetString(IAP::kCreditedKey);
-  ASSERT_FALSE(credited.empty());
+  const auto& settled = data->saveInstance->purchases.settled();
+  ASSERT_EQ(settled.size(), 1u);
+  const std::string credited = settled.front();
   ASSERT_TRUE(engine::WriteFileAtomic(platform::LocalStore::TransactionsPath(),
                                       R"([{"id":")" + credited + R"(","product":"com.quellmor.stellapix.pack1"}])"));
   engine::LogCapture log;
@@ -353,6 +381,69 @@ TEST_F(PurchasesTest, APurchaseInterruptedByTheGameClosingIsPaidAtTheNextStartAn
   EXPECT_TRUE(log.Contains("store_transactions.json is unreadable", engine::LogLevel::Warning));
   EXPECT_TRUE(IapDump()["initialized"].get<bool>());
   EXPECT_EQ(data->coins, before + 3000);
+}
+
+// A purchase whose coins cannot be saved is not confirmed: the store keeps it, and it is paid again at
+// the next start only if the coins never reached the disk. A later save that lands confirms it.
+TEST_F(PurchasesTest, APurchaseWhoseSaveFailsStaysOpenUntilItsCoinsAreOnDisk) {
+  for (bool laterSaveLands : {false, true}) {
+    SCOPED_TRACE(laterSaveLands);
+    Fresh();
+    DataManager* data = OpenPopup();
+    ASSERT_NE(data, nullptr);
+    const int before = data->coins;
+    data->SaveGameState(data->saveInstance->GetDirectoryState("Animals"));
+    {
+      engine::LogCapture log;  // the failed save is an error, and says the purchase stays open
+      BuyPackOne();  // the store holds the transaction now; the game's own writes fail from here
+      engine::SetWriteFaultForTests(engine::WriteFault::Fail);
+      Frames();
+      engine::SetWriteFaultForTests(engine::WriteFault::None);
+      EXPECT_TRUE(log.Contains("the purchase stays open", engine::LogLevel::Error));
+    }
+    EXPECT_EQ(data->coins, before + 3000) << "the player has the coins in this run";
+    EXPECT_EQ(SavedCoins(data), before);
+    EXPECT_EQ(StoreDump()["unfinished"], 1) << "not confirmed to the store";
+
+    if (laterSaveLands) {
+      data->SaveGameState(data->saveInstance->GetDirectoryState("Animals"));
+      Frames();
+      EXPECT_EQ(SavedCoins(data), before + 3000);
+      EXPECT_EQ(StoreDump()["unfinished"], 0) << "confirmed once a save holds the coins";
+    }
+    ExpectPaidOnceOverTwoStarts(data, before + 3000);
+  }
+}
+
+// kill -9 at every file step from the store's record of the purchase to its confirmation: whatever is
+// on disk when the game starts again, the pack is paid exactly once.
+TEST_F(PurchasesTest, ACrashAtAnyFileStepBetweenPurchaseAndConfirmationPaysOnce) {
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  BuyPackOne();
+  engine::file_faults::Count();
+  Frames();
+  const int steps = engine::file_faults::StepsTaken();
+  engine::file_faults::Clear();
+  ASSERT_GE(steps, 3) << "ledger, save and store confirmation at least";
+
+  for (int landed = 0; landed <= steps; ++landed) {
+    SCOPED_TRACE(landed);
+    Fresh();
+    data = OpenPopup();
+    ASSERT_NE(data, nullptr);
+    const int before = data->coins;
+    BuyPackOne();
+    {
+      engine::LogCapture log;  // writes after the crash point fail
+      engine::file_faults::CrashAfter(landed);
+      Frames();
+      engine::file_faults::Clear();
+    }
+    engine::LogCapture log;
+    ExpectPaidOnceOverTwoStarts(data, before + 3000);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/io/paths.h"
 #include "fixture_pack.h"
 #include "playtest.h"
+#include "playable_pack.h"
 #include "playtest_options.h"
 #include "screenshot_tour.h"
 
@@ -23,40 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using content::testing::FixturePack;
+using content::testing::PlayablePack;
 using content::testing::PlaytestOptionsFor;
 using engine::Json;
-
-// Adds the shipped scenes, templates, sounds, fonts and animations, so the game runs on the fixture's
-// table, and a category after the kinds the game cannot play yet whose second level ends before it is
-// played (an empty answer).
-class PlayablePack : public FixturePack {
- public:
-  PlayablePack() {
-    for (const char* rel : {"scenes", "animations", "fonts", "resources/~PREFABS", "resources/Sounds", "resources/Music",
-                            "resources/NewTracks", "resources/Popups"}) {
-      std::error_code ec;
-      fs::copy(fs::path(STELLAPIX_SOURCE_ASSETS) / rel, File(rel),
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    }
-    for (const char* language : {"english", "spanish"})
-      EditTable(language, [](Json& t) {
-        Json level = t["tasksData"][0]["Levels"][0];
-        Json broken = {{"name", "Broken"}, {"localizedName", "Broken"}, {"gameType", 0}, {"orderNumber", 5}, {"Levels", Json::array()}};
-        for (const char* answer : {"Owl", "", "Emu"}) {
-          level["rightAnswer"] = answer;
-          broken["Levels"].push_back(level);
-        }
-        t["tasksData"].push_back(broken);
-      });
-    // The fixture's stand-ins for mode templates the shipped game does not have yet.
-    for (const char* t : {"FourPictures", "ChoseAnAnswerBox"})
-      if (!fs::exists(fs::path(STELLAPIX_SOURCE_ASSETS) / "resources/~PREFABS" / (std::string(t) + ".json")))
-        Remove(std::string("resources/~PREFABS/") + t + ".json");
-    WritePicture("Broken/1");
-    WritePicture("Broken/2");
-    WritePicture("Broken/3");
-  }
-};
 
 struct CsvRow {
   int perfect = 0, oneLetter = 0, solver = 0;

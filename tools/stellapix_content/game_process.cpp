@@ -88,20 +88,24 @@ std::optional<std::string> GameProcess::ReadLine(int timeoutSeconds) {
 }
 
 std::optional<engine::Json> GameProcess::Send(const std::string& commands, int timeoutSeconds) {
+  return Ask(commands + "\ndump", "scene", timeoutSeconds);
+}
+
+std::optional<engine::Json> GameProcess::Ask(const std::string& commands, const char* key, int timeoutSeconds) {
   if (toGame_ < 0) return std::nullopt;
-  const std::string text = commands + "\ndump\n";
+  const std::string text = commands + "\n";
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = write(toGame_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return std::nullopt;
     done += static_cast<size_t>(n);
   }
-  // `find` and `tree` print lines too; the dump is the JSON line that names the scene.
+  // `find`, `tree` and `layout` print lines too; the answer is the JSON line that carries `key`.
   printed_.clear();
   while (auto line = ReadLine(timeoutSeconds)) {
     if (line->empty() || (*line)[0] != '{') continue;
     auto json = engine::ParseJson(*line);
-    if (json && json->is_object() && json->contains("scene")) return json;
+    if (json && json->is_object() && json->contains(key)) return json;
     if (json) printed_.push_back(std::move(*json));
   }
   return std::nullopt;

@@ -27,6 +27,9 @@ class GameProcess {
   // Sends the commands and a `dump`; the dump, or nullopt once the game has ended (a script line failed,
   // it quit) or has said nothing for `timeoutSeconds`, in which case it is killed.
   std::optional<engine::Json> Send(const std::string& commands, int timeoutSeconds = 60);
+  // Sends the commands; the first JSON line the game prints that has `key` (`layout` answers under
+  // "layout"), or nullopt as for Send. Lines before it are skipped.
+  std::optional<engine::Json> Ask(const std::string& commands, const char* key, int timeoutSeconds = 60);
   // Closes the game's input (it saves and exits as at the end of a script) and waits for it; its exit
   // code, or -1 when it did not exit by itself.
   int Finish();

@@ -180,14 +180,24 @@ bool LevelPlayer::ReachLevel(int n, std::string* why) {
   return true;
 }
 
+namespace {
+
+bool AnswersShown(const Json& d) {
+  for (const Json& a : ChoiceList(d, "answers"))
+    if (Bool(a, "shown", false)) return true;
+  return WinShown(d);
+}
+
+}  // namespace
+
 // Bets the first amount it can afford, then taps the answer button that shows the right answer.
 bool LevelPlayer::Choose(std::string* why) {
-  auto answersShown = [](const Json& d) {
-    for (const Json& a : ChoiceList(d, "answers"))
-      if (Bool(a, "shown", false)) return true;
-    return WinShown(d);
-  };
-  for (int i = 0; i < kMaxTries && !answersShown(d_); ++i) {
+  if (!Bet(why)) return false;
+  return WinShown(d_) || PickAnswer(why);
+}
+
+bool LevelPlayer::Bet(std::string* why) {
+  for (int i = 0; i < kMaxTries && !AnswersShown(d_); ++i) {
     const Json bets = ChoiceList(d_, "betBox");
     if (bets.empty()) {
       if (!Look("frames " + std::to_string(kPollFrames))) return Fail(why, "the bets went away");
@@ -205,8 +215,11 @@ bool LevelPlayer::Choose(std::string* why) {
               std::to_string(kPollFrames)))
       return Fail(why, "the bet buttons cannot be tapped");
   }
-  if (!Until(answersShown)) return Fail(why, "the answers did not appear after the bet");
-  if (WinShown(d_)) return true;
+  if (!Until(AnswersShown)) return Fail(why, "the answers did not appear after the bet");
+  return true;
+}
+
+bool LevelPlayer::PickAnswer(std::string* why) {
   if (!Until([](const Json& d) { return !Str(Section(d, "choice"), "rightAnswer").empty(); }))
     return Fail(why, "the answers are shown but the level has no right answer");
   const std::string right = Str(Section(d_, "choice"), "rightAnswer");

@@ -45,7 +45,9 @@ class LevelPlayer {
   bool ReachLevel(int n, std::string* why);              // level n open and taking taps
   bool BuyHint(int hint, std::string* why);              // through the hint popup
   bool Spell(std::string* why, int maxLetters = -1);     // fill empty fields (at most maxLetters of them)
-  bool Choose(std::string* why);                         // multiple choice: bet, tap the right answer
+  bool Choose(std::string* why);                         // multiple choice: Bet, then PickAnswer
+  bool Bet(std::string* why);                            // the first affordable bet; the answers shown
+  bool PickAnswer(std::string* why);                     // tap the button of the right answer
   bool Continue(std::string* why);                       // the win popup's continue button
 
   bool Look(const std::string& commands);                // send, then read the dump; false once ended

@@ -1,11 +1,15 @@
 // stellapix-content: checks and play-tests a content folder (the assets folder: resources/, streaming/,
 // scenes/).
 //   stellapix-content validate [DIR] [--json]     errors and warnings; exit 1 when there are errors
-//   stellapix-content playtest [DIR] [--out DIR] [--category NAME]...
+//   stellapix-content playtest [DIR] [--out DIR] [--category NAME]... [--language NAME]
 //                                                 plays every level headless; economy CSV and chart
+//                                                 (default: the system's temporary folder)
 //   stellapix-content screenshots [DIR] [--out DIR]   the README's pictures, taken in the real game
+//   stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]
+//                                                 every screen's controls reachable and texts fitting
 //   stellapix-content monkey [DIR] --seed N --events M [--json]   random play with the game's invariants
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/io/assets_folder.h"
 #include "engine/io/paths.h"
+#include "layout_check.h"
 #include "monkey.h"
 #include "playtest.h"
 #include "screenshot_tour.h"
@@ -22,9 +27,13 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: stellapix-content validate [DIR] [--json]\n"
-               "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--json]\n"
+               "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--language NAME] [--json]\n"
                "       stellapix-content screenshots [DIR] [--out FOLDER]\n"
                "       stellapix-content monkey [DIR] --seed N --events M [--json] [--out FOLDER] [--max-growth-mb X]\n"
+               "       stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]\n"
+               "layout walks the game at each --screen (default: 1080x1920 1080x2340 720x1280 1536x2048\n"
+               "1920x1080 540x960) with the bottom banner and 9,999 coins, and at the first screen also with\n"
+               "the top banner, no banner, 0 and 123,456 coins; --full: every banner and balance everywhere.\n"
                "DIR is a content folder (default: the game's assets folder).\n";
   return 2;
 }
@@ -36,16 +45,19 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "monkey") {
     engine::Log::SetQuiet(true);
-    const int code = content::MonkeyCommand(std::vector<std::string>(argv + 2, argv + argc), engine::Paths::AssetsPath());
+    const int code = content::MonkeyCommand(std::vector<std::string>(argv + 2, argv + argc), engine::FindAssetsFolder(argv[0]));
     return code == 2 ? Usage() : code;
   }
-  std::string dir, out = "playtest-report";
-  std::vector<std::string> categories;
-  bool json = false;
+  std::string dir, out, language;
+  std::vector<std::string> categories, screens;
+  bool json = false, full = false;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--json") == 0) json = true;
     else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
     else if (std::strcmp(argv[i], "--category") == 0 && i + 1 < argc) categories.push_back(argv[++i]);
+    else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) screens.push_back(argv[++i]);
+    else if (std::strcmp(argv[i], "--full") == 0) full = true;
+    else if (std::strcmp(argv[i], "--language") == 0 && i + 1 < argc) language = argv[++i];
     else if (argv[i][0] == '-') return Usage();
     else if (dir.empty()) dir = argv[i];
     else return Usage();
@@ -60,21 +72,31 @@ int main(int argc, char** argv) {
   if (command == "playtest") {
     content::PlaytestOptions options;
     options.dir = dir;
-    options.outDir = out;
+    // Never into the folder it was started from: a source tree stays clean.
+    options.outDir = out.empty() ? (std::filesystem::temp_directory_path() / "stellapix-playtest-report").string() : out;
     options.categories = categories;
+    options.language = language;
     content::PlaytestResult result = content::Playtest(options);
-    std::cout << (json ? result.report.ToJson() : result.Summary());
+    std::cout << (json ? result.report.ToJson() : result.Summary() + "economy table and chart in " + options.outDir + "\n");
     return result.report.errors() > 0 ? 1 : 0;
   }
   if (command == "screenshots") {
     content::TourOptions options;
     options.dir = dir;
-    options.outDir = out == "playtest-report" ? "screenshots" : out;
+    options.outDir = out.empty() ? "screenshots" : out;
     content::TourResult result = content::TakeScreenshots(options);
     for (const std::string& name : result.taken) std::cout << options.outDir << "/" << name << "\n";
     std::cout.flush();
     if (!result.problem.empty()) std::cerr << "screenshots: " << result.problem << "\n";
     return result.problem.empty() ? 0 : 1;
+  }
+  if (command == "layout") {
+    content::LayoutOptions options;
+    options.dir = dir;
+    options.runs = content::LayoutRuns(screens.empty() ? content::LayoutScreens() : screens, full);
+    content::Report report = content::CheckLayout(options);
+    std::cout << (json ? report.ToJson() : report.ToText());
+    return report.errors() > 0 ? 1 : 0;
   }
   return Usage();
 }

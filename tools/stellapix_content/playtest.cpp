@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 
+#include "content_copy.h"
 #include "content_pack.h"
 #include "economy.h"
 #include "engine/io/file_util.h"
@@ -143,18 +144,39 @@ std::string PlaytestResult::Summary() const {
   return out;
 }
 
-PlaytestResult Playtest(const PlaytestOptions& options) {
+PlaytestResult Playtest(const PlaytestOptions& given) {
   PlaytestResult result;
   Report loadReport;
-  ContentPack pack = LoadPack(options.dir, loadReport);
+  ContentPack pack = LoadPack(given.dir, loadReport);
   for (const Finding& f : loadReport.findings())
     if (f.severity == Severity::Error) result.report.Add(f);
   if (pack.tables.empty()) return result;
-  const LanguageTable& table = pack.tables.front();
+  const LanguageTable* chosen = &pack.tables.front();
+  if (!given.language.empty()) {
+    auto it = std::find_if(pack.tables.begin(), pack.tables.end(), [&](const LanguageTable& t) { return t.name == given.language; });
+    if (it == pack.tables.end()) {
+      result.report.Error("playtest", "", "no language table \"" + given.language + "\" in the content");
+      return result;
+    }
+    chosen = &*it;
+  }
+  const LanguageTable& table = *chosen;
 
   std::string pattern = (fs::temp_directory_path() / "stellapix-playtest-XXXXXX").string();
   const char* made = mkdtemp(pattern.data());
   const std::string work = made ? made : pattern;
+  PlaytestOptions options = given;
+  // The game plays the one language it ships with, without asking.
+  if (!options.language.empty()) {
+    std::string why;
+    options.dir = CopyContent(given.dir, work + "/content", [&](Json& scene) {
+      SetEverywhere(scene, "Languages", Json::array({options.language}));
+    }, &why);
+    if (options.dir.empty()) {
+      result.report.Error("playtest", "", why);
+      return result;
+    }
+  }
   const std::string binary = options.gameBinary.empty() ? GameBinaryNextToTool() : options.gameBinary;
   std::error_code ec;
 

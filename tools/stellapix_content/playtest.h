@@ -15,6 +15,7 @@ struct PlaytestOptions {
   std::string outDir;      // where economy.csv and economy.png go
   std::string gameBinary;  // "" = the stellapix next to this program
   std::vector<std::string> categories;  // empty = all
+  std::string language;    // the table to play ("spanish"); "" = the first
   double patience = 20;    // game seconds to wait for any one thing (a scene, a popup) before giving up
 };
 

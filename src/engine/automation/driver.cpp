@@ -1,6 +1,7 @@
 #include "engine/automation/driver.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -17,10 +18,13 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/io/json_record.h"
 #include "engine/render/frame.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_automation.h"
+#include "engine/ui/ui_probe.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -74,8 +78,10 @@ const Driver::Json* Walk(const Driver::Json& root, std::string_view key) {
       node = &*it;
     } else if (node->is_array()) {
       if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return nullptr;
-      size_t index = std::stoul(part);
-      if (index >= node->size()) return nullptr;
+      size_t index = 0;
+      // from_chars, not stoul: an index past 64 bits is a missing key, not an exception.
+      auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), index);
+      if (ec != std::errc() || end != part.data() + part.size() || index >= node->size()) return nullptr;
       node = &(*node)[index];
     } else {
       return nullptr;
@@ -145,11 +151,12 @@ Driver::Result Driver::Execute(const ScriptCommand& c) {
       return {};
     }
     case Kind::App: return App(c.text);
-    case Kind::Find: out_ << Find(c.text).dump() << std::endl; return {};
+    // DumpJson: a path or an object name need not be valid UTF-8, and dump() throws on that.
+    case Kind::Find: out_ << DumpJson(Find(c.text)) << std::endl; return {};
     case Kind::Tree: return Tree(c.text, out_);
     case Kind::Tappable: out_ << Tappable().dump() << std::endl; return {};
     case Kind::Dump: {
-      std::string line = Dump().dump();
+      std::string line = DumpJson(Dump());
       out_ << line << std::endl;
       if (!c.text.empty()) {
         std::ofstream file(c.text, std::ios::binary | std::ios::trunc);
@@ -161,6 +168,7 @@ Driver::Result Driver::Execute(const ScriptCommand& c) {
     case Kind::Screenshot: return Screenshot(c.text);
     case Kind::Expect: return Expect(c.text, c.value);
     case Kind::Log: Log::Info(c.text); return {};
+    case Kind::Layout: out_ << Json{{"layout", Layout()}}.dump() << std::endl; return {};
   }
   return Result::Fail("unknown command");
 }
@@ -173,7 +181,8 @@ void Driver::Frames(int count) {
 void Driver::Wait(double seconds) {
   const double target = Time::time() + seconds;
   // Game time stands still at time scale 0; give up after ten times the frames the wait should take.
-  const int cap = std::max(10, static_cast<int>(std::ceil(seconds / loop_.step())) * 10);
+  // Counted in double and capped: a wait of years must not overflow the int.
+  const int cap = static_cast<int>(std::clamp(std::ceil(seconds / loop_.step()) * 10, 10.0, 1e9));
   int frames = 0;
   while (Time::time() + 1e-9 < target && frames < cap && !Engine::quitRequested()) {
     loop_.RunFrames(1);
@@ -195,8 +204,8 @@ Driver::Result Driver::Tap(std::string_view path) {
     return Result::Fail(object->Path() + " lies off the screen (centre " + std::to_string(centre.x) + ", " +
                         std::to_string(centre.y) + ")");
   // Not an error: a popup over the button is what the player would hit, and scripts check for that.
-  if (!UiAutomation::IsTappable(*object)) {
-    GameObject* top = UiAutomation::TopmostAt(centre);
+  if (!UiProbe::CentreReaches(*object)) {
+    GameObject* top = UiProbe::TopmostAt(centre);
     Log::Info("tap " + std::string(path) + ": " + (top ? top->Path() : std::string("nothing")) +
               " takes the tap, not " + object->Path());
   }
@@ -267,6 +276,14 @@ Driver::Json Driver::Find(std::string_view path) const {
   out["active"] = !active.empty();
   out["count"] = all.size();
   if (all.size() == 1) out["path"] = all.front()->Path();
+  if (active.size() == 1) {
+    out["reaches"] = UiProbe::CentreReaches(*active.front());
+    if (auto* text = active.front()->GetComponent<Text>()) {
+      auto problem = UiProbe::TextProblem(*text);
+      out["fits"] = !problem;
+      if (problem) out["textProblem"] = *problem;
+    }
+  }
   return out;
 }
 
@@ -301,6 +318,18 @@ Driver::Json Driver::Tappable() const {
   Json out = Json::object();
   out["tappable"] = std::move(list);
   return out;
+}
+
+Driver::Json Driver::Layout() const {
+  auto boxes = [](const std::vector<LayoutItem>& items) {
+    Json out = Json::array();
+    for (const LayoutItem& i : items) out.push_back({{"path", i.path}, {"box", {i.box.x, i.box.y, i.box.width, i.box.height}}});
+    return out;
+  };
+  LayoutScan scan = UiProbe::Scan();
+  Json findings = Json::array();
+  for (const LayoutFinding& f : scan.findings) findings.push_back({{"kind", f.kind}, {"path", f.path}, {"detail", f.detail}});
+  return {{"findings", findings}, {"controls", boxes(scan.controls)}, {"texts", boxes(scan.texts)}};
 }
 
 Driver::Result Driver::Tree(std::string_view path, std::ostream& out) const {
@@ -347,13 +376,12 @@ Driver::Result Driver::Screenshot(const std::string& file) {
 Driver::Result Driver::Expect(std::string_view key, std::string_view value) const {
   Json dump = Dump();
   const Json* actual = Walk(dump, key);
-  Json expected = Json::parse(value, nullptr, false);
-  if (expected.is_discarded()) expected = std::string(value);
+  Json expected = ParseJson(value).value_or(Json(std::string(value)));
   if (!actual) return Result::Fail("the dump has no " + std::string(key));
   if (*actual == expected) return {};
   // A plain string compares with a value's own text: `expect sceneName start` needs no quotes.
   if (actual->is_string() && expected.is_string() && actual->get<std::string>() == value) return {};
-  return Result::Fail("expected " + expected.dump() + ", the dump has " + actual->dump());
+  return Result::Fail("expected " + DumpJson(expected) + ", the dump has " + DumpJson(*actual));
 }
 
 }  // namespace engine

@@ -51,6 +51,7 @@ class Driver {
   Result Tree(std::string_view path, std::ostream& out) const;  // the `tree` listing
   Json Tappable() const;                                // the `tappable` listing
   Json Dump() const;                                    // "scene", "sceneName", "frame", "popups", providers
+  Json Layout() const;                                  // UiProbe::Scan as the `layout` command prints it
   Result Screenshot(const std::string& file);
   Result Expect(std::string_view key, std::string_view value) const;
 

@@ -14,7 +14,9 @@
 //   key NAME              press and release a key: escape (the back key; "back" too), return, space,
 //                         backspace, tab, delete, left, right, up, down, a..z, 0..9, f1..f12
 //   app EVENT             pause | resume | focus-lost | focus-gained | quit (quit ends the script)
-//   find PATH             prints {"find": PATH, "exists": .., "active": .., "count": ..} on one line
+//   find PATH             prints {"find": PATH, "exists": .., "active": .., "count": ..} on one line;
+//                         for one active match also "reaches" (a tap at its centre lands on it) and,
+//                         on a text, "fits" (false with "textProblem" when it is cut or overflows)
 //   tappable              prints {"tappable": [{"path": .., "x": .., "y": ..}, ..]} on one line: every
 //                         object a tap can reach now, each by a path `tap` and `drag` accept
 //   tree [PATH]           prints the active objects under PATH (default: every root), one per line,
@@ -25,6 +27,9 @@
 //                         dots ("browser.categories.0.name"); VALUE is JSON (200, true, "x", [1,2]) or
 //                         else a plain string
 //   log TEXT              writes TEXT to the log
+//   layout                prints {"layout": {"findings": [..], "controls": [..], "texts": [..]}} on one
+//                         line: covered controls, controls and texts partly off the screen, texts that do
+//                         not fit their box, and the screen box of every visible control and text
 //
 // Example (a first run: the language chooser is open):
 //   # choose English, open the first category and show its level
@@ -46,7 +51,7 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Kind { Frames, Wait, Tap, TapAt, Drag, Key, App, Find, Tree, Tappable, Dump, Screenshot, Expect, Log };
+  enum class Kind { Frames, Wait, Tap, TapAt, Drag, Key, App, Find, Tree, Tappable, Dump, Screenshot, Expect, Log, Layout };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the script
   std::string source;    // the line as written, for messages

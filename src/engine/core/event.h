@@ -21,6 +21,13 @@ class Event {
     handlers_.push_back({token, nullptr, {}, std::move(handler)});
     return token;
   }
+  // Adds a handler that runs before every one already subscribed: for a step that must reach the
+  // disk before what the earlier subscribers write refers to it.
+  EventToken SubscribeFirst(std::function<void(Args...)> handler) {
+    EventToken token = ++next_token_;
+    handlers_.insert(handlers_.begin(), {token, nullptr, {}, std::move(handler)});
+    return token;
+  }
   // Adds obj->method; Unsubscribe(obj, method) removes the last such subscription.
   template <class T>
   EventToken Subscribe(T* obj, void (T::*method)(Args...)) {

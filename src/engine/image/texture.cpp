@@ -21,6 +21,15 @@ void Texture::Reinitialize(int width, int height, Color32 fill) {
   version_ = NextContentStamp();
 }
 
+bool Texture::Reinitialize(int width, int height, std::vector<Color32>&& pixels) {
+  if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * height) return false;
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(pixels);
+  version_ = NextContentStamp();
+  return true;
+}
+
 Color32 Texture::GetPixel(int x, int y) const {
   if (pixels_.empty()) return {};
   x = std::clamp(x, 0, width_ - 1);

@@ -32,6 +32,8 @@ class Texture {
   void SetPixels(int x, int y, int w, int h, const std::vector<Color32>& block);
   // Reallocates to a new size; the content is cleared (as a fresh texture).
   void Reinitialize(int width, int height, Color32 fill = {0, 0, 0, 0});
+  // Takes `pixels` (width*height of them, else ignored and false) as the new content without a copy.
+  bool Reinitialize(int width, int height, std::vector<Color32>&& pixels);
   // Marks pixel edits as final; renderers key their caches on version().
   void Apply() { version_ = NextContentStamp(); }
   uint64_t version() const { return version_; }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/io/file_faults.h"
 
 namespace engine {
 namespace {
@@ -57,6 +58,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) {
+  if (file_faults::NextStep() != file_faults::Step::Land) return false;
   std::error_code ec;
   std::filesystem::remove(path, ec);
   return !ec;
@@ -74,6 +76,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   if (!folder.empty()) EnsureDirectory(folder.string());
   const std::string temp = path + ".tmp-" + std::to_string(::getpid());
   const WriteFault fault = write_fault.load();
+  const file_faults::Step step = file_faults::NextStep();
+  if (step == file_faults::Step::Drop) return false;
 
   int fd = fault == WriteFault::Fail ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -88,7 +92,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     return false;
   }
-  if (fault == WriteFault::CrashBeforeRename) return false;
+  if (fault == WriteFault::CrashBeforeRename || step == file_faults::Step::StopBeforeRename) return false;
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     Log::Warning("Could not replace " + path + ": " + std::strerror(errno));
     ::unlink(temp.c_str());

@@ -6,9 +6,8 @@
 #include <limits>
 
 namespace engine {
-namespace {
-// Decodes exactly one code point; false for invalid UTF-8 or more than one character.
-bool SingleCodePoint(const std::string& s, char32_t& out) {
+
+bool SingleCodePoint(std::string_view s, char32_t& out) {
   if (s.empty()) return false;
   const auto b0 = static_cast<unsigned char>(s[0]);
   size_t length;
@@ -30,6 +29,7 @@ bool SingleCodePoint(const std::string& s, char32_t& out) {
   return true;
 }
 
+namespace {
 template <class Int>
 bool ReadInteger(const Json& v, Int& out) {
   if (v.is_number_unsigned()) {
@@ -56,12 +56,6 @@ bool ReadInteger(const Json& v, Int& out) {
   return false;
 }
 }  // namespace
-
-std::optional<Json> ParseJson(std::string_view text) {
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) return std::nullopt;
-  return j;
-}
 
 std::string DumpJson(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 

@@ -42,9 +42,10 @@ void Load() {
   const std::string path = StoredSettings::FilePath();
   auto text = ReadFile(path);
   if (!text) return;
-  auto json = ParseJson(*text);
+  std::string why;
+  auto json = ParseJson(*text, &why);
   if (!json || !json->is_object()) {
-    MoveAside(path, json ? "not an object" : "not valid JSON");
+    MoveAside(path, json ? "not an object" : why);
     return;
   }
   int skipped = 0;
@@ -72,7 +73,8 @@ bool WriteStore() {
   Json json = Json::object();
   for (const auto& [key, value] : store) {
     Json entry = Json::object();
-    std::visit([&](const auto& v) { entry[kTypeNames[value.index()]] = WriteValue(v); }, value);
+    // The index is taken out here: clang 14 (the fuzz build) cannot capture a structured binding.
+    std::visit([&entry, index = value.index()](const auto& v) { entry[kTypeNames[index]] = WriteValue(v); }, value);
     json[key] = std::move(entry);
   }
   return WriteFileAtomic(StoredSettings::FilePath(), DumpJson(json));

@@ -176,10 +176,35 @@ void FillSpan(Color32* dst, Color32 color, int n) {
   for (int i = 0; i < n; ++i) dst[i] = color;
 }
 
+#if defined(__x86_64__)
+// The colour blend eight pixels at a time: the same integer arithmetic as the SSE2 loop below.
+static __attribute__((target("avx2"))) int BlendColorSpanAvx2(Color32* dst, Color32 color, int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i k128 = _mm256_set1_epi16(128);
+  const auto a = static_cast<short>(color.a);
+  const auto r = static_cast<short>(color.r * a), g = static_cast<short>(color.g * a),
+             b = static_cast<short>(color.b * a), full = static_cast<short>(255 * a);
+  const __m256i sa = _mm256_setr_epi16(r, g, b, full, r, g, b, full, r, g, b, full, r, g, b, full);
+  const __m256i ia = _mm256_set1_epi16(static_cast<short>(255 - a));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    __m256i lo = _mm256_add_epi16(sa, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia));
+    __m256i hi = _mm256_add_epi16(sa, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_packus_epi16(Div255x16(lo, k128), Div255x16(hi, k128)));
+  }
+  return i;
+}
+#endif
+
 void BlendColorSpan(Color32* dst, Color32 color, int n) {
   if (color.a == 0 || n <= 0) return;
   if (color.a == 255) return FillSpan(dst, color, n);
   int i = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2) i = BlendColorSpanAvx2(dst, color, n);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   uint32_t a = color.a;

@@ -1,6 +1,7 @@
 #include "engine/ui/image.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/image/sprite.h"
 #include "engine/render/renderer.h"
@@ -56,6 +57,11 @@ void Image::Draw(UiDrawContext& context) {
   if (c.a <= 0) return;
   Rect r = DrawnRect();
   if (r.width <= 0 || r.height <= 0) return;
+  // Without a picture or a material, the tinted white texture is a plain fill: same pixels, no sampling.
+  if (!(sprite && sprite->texture) && !material) {
+    context.renderer.FillQuad(context.localToScreen * UnitToLocal(r), c);
+    return;
+  }
   const Texture* texture = sprite && sprite->texture ? sprite->texture.get() : Texture::White().get();
   Rect source = sprite && sprite->texture ? sprite->rect : Rect{0, 0, 4, 4};
   if (type == Type::Filled) {
@@ -69,6 +75,18 @@ void Image::Draw(UiDrawContext& context) {
     }
   }
   context.renderer.DrawQuad(texture, source, context.localToScreen * UnitToLocal(r), c, 1, material.get());
+}
+
+bool Image::PaintsWholeFrame(const Matrix2D& localToScreen, float alpha, int width, int height) const {
+  if ((sprite && sprite->texture) || material || type == Type::Filled || drawColor(alpha).a < 1) return false;
+  const Rect r = DrawnRect();
+  if (!(r.width > 0) || !(r.height > 0)) return false;
+  const Matrix2D m = localToScreen * UnitToLocal(r);
+  if (m.b != 0 || m.c != 0) return false;
+  // The renderer fills the pixels whose centres lie inside the quad.
+  const auto first = [](float edge) { return std::ceil(edge - 0.5f); };
+  return first(std::min(m.tx, m.tx + m.a)) <= 0 && first(std::max(m.tx, m.tx + m.a)) >= static_cast<float>(width) &&
+         first(std::min(m.ty, m.ty + m.d)) <= 0 && first(std::max(m.ty, m.ty + m.d)) >= static_cast<float>(height);
 }
 
 bool Image::AppendDrawKey(std::string& key) const {

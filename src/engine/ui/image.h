@@ -25,6 +25,9 @@ class Image : public Graphic {
   Rect DrawnRect() const;                    // local rect actually covered (aspect and fill applied)
 
   void Draw(UiDrawContext& context) override;
+  // True when Draw paints every pixel of a width x height frame in an opaque colour, so the frame
+  // needs no clear under it.
+  bool PaintsWholeFrame(const Matrix2D& localToScreen, float alpha, int width, int height) const;
   bool AppendDrawKey(std::string& key) const override;
   const char* TypeName() const override { return "Image"; }
 };

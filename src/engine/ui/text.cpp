@@ -21,7 +21,10 @@ std::shared_ptr<Font> FontNamed(const std::string& name) {
   return it->second;
 }
 
-TextStyle StyleOf(const Text& t, float scale) {
+}  // namespace
+
+TextStyle Text::StyleAt(float scale) const {
+  const Text& t = *this;
   TextStyle s;
   s.size = std::round(t.fontSize * scale);
   s.color = t.color;
@@ -37,11 +40,9 @@ TextStyle StyleOf(const Text& t, float scale) {
   return s;
 }
 
-}  // namespace
-
 Vector2 Text::PreferredSize() const {
   if (text.empty()) return {};
-  TextStyle style = StyleOf(*this, 1);
+  TextStyle style = StyleAt(1);
   style.wrap = false;
   style.best_fit = false;
   return TextLayout::Measure(text, style);
@@ -55,7 +56,7 @@ void Text::Draw(UiDrawContext& context) {
   float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
   if (scale <= 0) return;
   Rect screen = priv::TransformedBounds(m, LocalRectOf(gameObject()));
-  TextStyle style = StyleOf(*this, scale);
+  TextStyle style = StyleAt(scale);
   style.color = c;
   if (style.size < 1) return;
   context.renderer.DrawText(text, screen, style);

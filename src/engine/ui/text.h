@@ -2,6 +2,7 @@
 // A UTF-8 label drawn with the bundled font inside the rect.
 #include <string>
 
+#include "engine/render/text_layout.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_anchor.h"
 
@@ -27,6 +28,7 @@ class Text : public Graphic {
   Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
 
   Vector2 PreferredSize() const;              // unwrapped size of the text at fontSize, canvas units
+  TextStyle StyleAt(float scale) const;       // how it is drawn at `scale` pixels per canvas unit
 
   void Draw(UiDrawContext& context) override;
   bool AppendDrawKey(std::string& key) const override;

@@ -9,7 +9,7 @@
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform_utility.h"
-#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_probe.h"
 
 namespace engine {
 namespace {
@@ -66,19 +66,9 @@ void UiAutomation::Drag(Vector2 from, Vector2 to, int steps, int pointer_id) {
   Input::PushPointerUp(pointer_id, to.x, to.y);
 }
 
-GameObject* UiAutomation::TopmostAt(Vector2 screen) {
-  UiSystem::Layout();
-  return EventSystem::Raycast(screen);
-}
+GameObject* UiAutomation::TopmostAt(Vector2 screen) { return UiProbe::TopmostAt(screen); }
 
-bool UiAutomation::IsTappable(const GameObject& object) {
-  if (!object.activeInHierarchy()) return false;
-  Vector2 c = RectTransformUtility::ScreenCenter(object);
-  if (!OnScreen(c)) return false;
-  for (GameObject* o = TopmostAt(c); o; o = o->parent())
-    if (o == &object) return true;
-  return false;
-}
+bool UiAutomation::IsTappable(const GameObject& object) { return UiProbe::CentreReaches(object); }
 
 std::vector<GameObject*> UiAutomation::Tappables() {
   std::vector<GameObject*> out;

@@ -36,6 +36,7 @@ class UiAutomation {
   static void Drag(Vector2 from, Vector2 to, int steps = 8, int pointer_id = 0);
 
   // The object a tap at `screen` lands on (the topmost raycast target) or nullptr; laid out now.
+  // Both ask UiProbe, as the layout check does.
   static GameObject* TopmostAt(Vector2 screen);
   // True when a tap at the object's centre would land on it or on something inside it.
   static bool IsTappable(const GameObject& object);

@@ -15,6 +15,7 @@
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
@@ -126,6 +127,19 @@ void Walk(GameObject& o, WalkState ws, std::vector<priv::DrawLayer>& layers) {
   for (const auto& child : o.children()) Walk(*child, ws, layers);
 }
 
+// A screen whose first drawing is an opaque plain image over the whole frame (a level's background)
+// hides whatever a clear would have put there.
+bool FirstItemPaintsWholeFrame(const std::vector<priv::DrawLayer>& layers, int w, int h) {
+  for (const priv::DrawLayer& layer : layers)
+    for (const priv::DrawItem& item : layer.items) {
+      if (item.hidden) continue;
+      auto* image = dynamic_cast<const Image*>(item.graphic);
+      return image && !item.clip &&
+             image->PaintsWholeFrame(priv::LocalToScreenMatrix(*item.object), item.alpha, w, h);
+    }
+  return false;
+}
+
 }  // namespace
 
 namespace priv {
@@ -219,7 +233,7 @@ void UiSystem::Render() {
   s.drawn_key_valid = describable;
 
   Renderer& r = *s.renderer;
-  r.Clear(backgroundColor);
+  if (!FirstItemPaintsWholeFrame(layers, w, h)) r.Clear(backgroundColor);
 
   for (const priv::DrawLayer& layer : layers) {
     for (const priv::DrawItem& item : layer.items) {

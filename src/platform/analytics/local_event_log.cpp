@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/paths.h"
 
 namespace {
@@ -64,12 +65,12 @@ std::vector<nlohmann::json> LocalEventLog::Read() {
   int broken = 0;
   while (std::getline(lines, line)) {
     if (line.empty()) continue;
-    auto parsed = nlohmann::json::parse(line, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    auto parsed = engine::ParseJsonAs<nlohmann::json>(line);
+    if (!parsed || !parsed->is_object()) {
       ++broken;
       continue;
     }
-    events.push_back(std::move(parsed));
+    events.push_back(std::move(*parsed));
   }
   if (broken) engine::Log::Warning("Event log " + Path() + ": skipped " + std::to_string(broken) + " broken lines");
   return events;

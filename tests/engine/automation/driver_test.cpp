@@ -139,6 +139,17 @@ TEST_F(DriverTest, TapGoesThroughInputSoAPopupOnTopTakesIt) {
   EXPECT_TRUE(driver->Tap("play"));  // the tap is made; the popup is what it hits
   EXPECT_EQ(clicks["play"], 2);
   EXPECT_TRUE(log.Contains("Canvas/CoverPopup takes the tap"));
+
+  // `find` and `layout` say so too, from the same answer the tap was given.
+  out.str("");
+  ASSERT_TRUE(driver->RunScript("find play\nlayout\n"));
+  auto lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["reaches"], false);
+  const auto findings = nlohmann::json::parse(lines[1])["layout"]["findings"];
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings[0]["path"], "Canvas/play");
+  EXPECT_EQ(findings[0]["detail"], "Canvas/CoverPopup takes a tap at its centre");
 }
 
 TEST_F(DriverTest, PathsEndWithThePatternAndIndicesPickSameNamedChildren) {
@@ -243,6 +254,10 @@ TEST_F(DriverTest, ScriptExpectationsFailWithTheLine) {
       {"expect coins \"200\"\n", "expected \"200\", the dump has 200"},
       {"frames 1\ntap Item\nframes 1\n", "play.txt:2: tap Item: 3 active objects match"},
       {"frames 1\nbogus\n", "play.txt:2: unknown command"},
+      // An index past 64 bits threw out of the walk and ended the game.
+      {"expect popups.99999999999999999999 1\n", "the dump has no popups.99999999999999999999"},
+      // Invalid UTF-8 is shown replaced; dump() threw on it.
+      {"expect sceneName \xff\n", "expected \"\xEF\xBF\xBD\", the dump has \"menu\""},
   };
   for (const Case& c : failures) {
     auto result = driver->RunScript(c.script, "play.txt");
@@ -257,7 +272,7 @@ TEST_F(DriverTest, FindTreeAndDumpPrintOneLineEach) {
   ASSERT_TRUE(driver->RunScript("find play\nfind CoverPopup\nfind Item\nfind Ghost\ndump\ntree List\n"));
   auto lines = Lines();
   ASSERT_EQ(lines.size(), 9u);
-  EXPECT_EQ(lines[0], R"({"find":"play","exists":true,"active":true,"count":1,"path":"Canvas/play"})");
+  EXPECT_EQ(lines[0], R"({"find":"play","exists":true,"active":true,"count":1,"path":"Canvas/play","reaches":true})");
   EXPECT_EQ(lines[1], R"({"find":"CoverPopup","exists":true,"active":false,"count":1,"path":"Canvas/CoverPopup"})");
   EXPECT_EQ(lines[2], R"({"find":"Item","exists":true,"active":true,"count":3})");
   EXPECT_EQ(lines[3], R"({"find":"Ghost","exists":false,"active":false,"count":0})");
@@ -266,6 +281,10 @@ TEST_F(DriverTest, FindTreeAndDumpPrintOneLineEach) {
   EXPECT_EQ(lines[5], "List");
   EXPECT_EQ(lines[6], "  Item[0]");
   EXPECT_EQ(lines[8], "  Item[2]");
+
+  out.str("");
+  ASSERT_TRUE(driver->RunScript("find \xff\n"));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"{\"find\":\"\xEF\xBF\xBD\",\"exists\":false,\"active\":false,\"count\":0}"});
 }
 
 // What a player can press now, each by a path the driver takes back: same-named items by index, the

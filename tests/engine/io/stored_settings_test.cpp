@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "engine/core/log.h"
@@ -99,14 +100,21 @@ TEST_F(StoredSettingsTest, FailedWriteLogsAndRollsMemoryBack) {
 }
 
 TEST_F(StoredSettingsTest, BrokenFileIsMovedAsideAndStoreStartsEmpty) {
-  const std::string broken = "{\"coins\":{\"int\":5";
-  folder_.Write("settings.json", broken);
-  EXPECT_EQ(StoredSettings::GetInt("coins", -1), -1);
-  EXPECT_EQ(log_.Count(LogLevel::Error), 1);
-  EXPECT_EQ(ReadFile(folder_ / "settings.json.corrupt"), broken);
-  EXPECT_TRUE(StoredSettings::SetInt("coins", 7));
-  StoredSettings::Reload();
-  EXPECT_EQ(StoredSettings::GetInt("coins"), 7);
+  // The second: 50,000 levels overflowed the parser's stack at every start.
+  for (const std::string& broken : {std::string("{\"coins\":{\"int\":5"),
+                                   "{\"a\":{\"string\":" + std::string(50'000, '[') + "}}"}) {
+    SCOPED_TRACE(broken.substr(0, 30));
+    StoredSettings::Reload();
+    log_.Clear();
+    folder_.Write("settings.json", broken);
+    EXPECT_EQ(StoredSettings::GetInt("coins", -1), -1);
+    EXPECT_EQ(log_.Count(LogLevel::Error), 1);
+    EXPECT_EQ(ReadFile(folder_ / "settings.json.corrupt"), broken);
+    EXPECT_TRUE(StoredSettings::SetInt("coins", 7));
+    StoredSettings::Reload();
+    EXPECT_EQ(StoredSettings::GetInt("coins"), 7);
+    std::filesystem::remove(folder_ / "settings.json");
+  }
 }
 
 TEST_F(StoredSettingsTest, UnreadableEntriesAreSkippedOthersKept) {

@@ -35,6 +35,26 @@ TEST(PixelOpsTest, BlendSpanMatchesTheFormulaAtEveryPosition) {
   }
 }
 
+// A colour fill blends exactly as one pixel at a time does, at every position of the vector loops and tail.
+TEST(PixelOpsTest, BlendColorSpanMatchesTheOnePixelBlendAtEveryPosition) {
+  constexpr int n = 8 * 5 + 7;
+  for (uint32_t a = 1; a < 255; a += 7) {
+    const Color32 color{200, 17, 99, static_cast<uint8_t>(a)};
+    std::vector<Color32> dst(n), expected(n);
+    for (int i = 0; i < n; ++i) {
+      dst[i] = {static_cast<uint8_t>(i * 13), static_cast<uint8_t>(255 - i * 3), static_cast<uint8_t>(i * i),
+                static_cast<uint8_t>(i * 29)};
+      const uint32_t ia = 255 - a;
+      expected[i] = {static_cast<uint8_t>(priv::Div255(color.r * a + dst[i].r * ia)),
+                     static_cast<uint8_t>(priv::Div255(color.g * a + dst[i].g * ia)),
+                     static_cast<uint8_t>(priv::Div255(color.b * a + dst[i].b * ia)),
+                     static_cast<uint8_t>(priv::Div255(255 * a + dst[i].a * ia))};
+    }
+    priv::BlendColorSpan(dst.data(), color, n);
+    EXPECT_EQ(dst, expected) << "alpha " << a;
+  }
+}
+
 TEST(PixelOpsTest, RowAndColumnLerpsAgreeWithTheScalarForm) {
   constexpr int n = 23;
   std::vector<Color32> a(n), b(n), rows(n), cols(n);

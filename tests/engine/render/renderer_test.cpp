@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace engine {
@@ -259,6 +260,31 @@ TEST_F(RendererTest, DegenerateAndHugeQuadsAreSafe) {
   renderer.DrawQuad(nullptr, {}, QuadFromRect({-100, -100, 101, 101}), Color{0, 1, 0, 1});
   EXPECT_TRUE(PixelNear(frame, 0, 0, kGreen, 0));
   EXPECT_TRUE(PixelNear(frame, 1, 1, kRed, 0));
+}
+
+// Plain-colour images are drawn as fills; that must not change a pixel against the tinted white
+// texture they were drawn with: at fractional edges, turned, mirrored, and at every kind of alpha.
+TEST(Renderer, AFillGivesThePixelsOfTheTintedWhiteTexture) {
+  Frame background(97, 83);
+  for (int y = 0; y < background.height(); ++y)
+    for (int x = 0; x < background.width(); ++x)
+      background.SetPixel(x, y, {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3),
+                                 static_cast<uint8_t>(x ^ y), static_cast<uint8_t>(128 + x)});
+  const Matrix2D transforms[] = {
+      {40.3f, 0, 0, 30.6f, 10.25f, 7.7f},                              // axis-aligned, fractional edges
+      {50, 0, 0, -33.5f, 20.5f, 70.2f},                                // mirrored as the UI's y-up rects are
+      Matrix2D::TRS({48, 40}, 30, {45, 25}) * Matrix2D{1, 0, 0, 1, -0.5f, -0.5f},  // turned
+      {200, 0, 0, 200, -50, -60},                                      // past every edge of the frame
+  };
+  const Color colors[] = {{0.9f, 0.2f, 0.4f, 1}, {0.1f, 0.7f, 0.3f, 0.5f}, {1, 1, 1, 0.03f}, {0.2f, 0.3f, 0.8f, 0.998f}};
+  for (const Matrix2D& m : transforms)
+    for (const Color& c : colors) {
+      Frame textured = background, filled = background;
+      Renderer(textured).DrawQuad(Texture::White().get(), {0, 0, 4, 4}, m, c, 1, nullptr);
+      Renderer(filled).FillQuad(m, c);
+      EXPECT_EQ(std::memcmp(textured.data(), filled.data(), sizeof(Color32) * 97 * 83), 0)
+          << "transform " << &m - transforms << ", colour " << &c - colors;
+    }
 }
 
 }  // namespace

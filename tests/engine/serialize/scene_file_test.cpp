@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../io/temp_folder.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
@@ -110,6 +112,44 @@ TEST_F(SceneFileTest, BrokenPartsAreNamedAndTheRestLoads) {
   EXPECT_TRUE(log.Contains("broken.json: A: field \"count\""));
   EXPECT_TRUE(log.Contains("broken.json: B: \"components\" is not a list"));
   EXPECT_TRUE(log.Contains("broken.json: C: no object at \"A/ghost\""));
+}
+
+// Numbers a field cannot hold are the wrong type: the conversions they went through were undefined.
+TEST_F(SceneFileTest, NumbersOutsideTheFieldsRangeAreTheWrongType) {
+  struct Case {
+    const char* fields;
+    int count;
+    float speed;
+    const char* warning;  // nullptr: none
+  };
+  const Case cases[] = {
+      {R"({"count": 3.0})", 3, 0, nullptr},
+      {R"({"count": -2147483648})", std::numeric_limits<int>::min(), 0, nullptr},
+      {R"({"count": 1e10})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"count": 2147483648})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"count": 18446744073709551615})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"count": -1e300})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"count": 2.5})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"speed": 1e300})", 1, 0, "field \"speed\" should be a number"},
+      {R"({"speed": 1e30})", 1, 1e30f, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    LogCapture log;
+    Json doc = Parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    doc["objects"][0]["components"][0]["fields"] = Json::parse(c.fields);
+    auto roots = SceneFile::Build(doc, "range.json");
+    ASSERT_EQ(roots.size(), 1u);
+    auto* p = roots[0]->GetComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, c.count);
+    EXPECT_EQ(p->speed, c.speed);
+    EXPECT_EQ(log.Count(LogLevel::Warning), c.warning ? 1 : 0);
+    if (c.warning) {
+      EXPECT_TRUE(log.Contains(c.warning, LogLevel::Warning));
+    }
+    Engine::Reset();
+  }
 }
 
 TEST_F(SceneFileTest, TemplatesCopyFreshWithTheirOwnReferencesAndOverrides) {

@@ -204,5 +204,25 @@ TEST_F(TextRenderTest, BestFitGrowsShortTextsAndShrinksLongOnesIntoTheRect) {
   EXPECT_LE(shrunk.y1, 530);
 }
 
+// A full-screen opaque background stands in for the clear; anything less must still be cleared, or
+// an older frame's pixels would show through: a gap at an edge, a translucent or a clipped background.
+TEST_F(RenderTest, OnlyAnOpaqueFullScreenBackgroundReplacesTheClear) {
+  UiSystem::backgroundColor = Color{1, 0, 0, 1};
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* background = MakeImage("Background", canvas, {1080, 1920}, {}, Color{0, 0, 1, 1});
+  auto* rt = background->gameObject().GetComponent<RectTransform>();
+  EXPECT_EQ(Rendered().GetPixel(0, 0), (Color32{0, 0, 255, 255}));
+  background->color = Color{0, 1, 0, 1};
+  EXPECT_EQ(Rendered().GetPixel(0, 0), (Color32{0, 255, 0, 255}));
+
+  rt->anchoredPosition = {4, 0};  // two pixels uncovered on the left
+  EXPECT_EQ(Rendered().GetPixel(0, 0), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(Rendered().GetPixel(539, 500), (Color32{0, 255, 0, 255}));
+
+  rt->anchoredPosition = {};
+  background->color = Color{0, 0, 1, 0.5f};
+  EXPECT_EQ(Rendered().GetPixel(0, 0), (Color32{127, 0, 128, 255}));  // half blue over the red clear
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -239,6 +239,24 @@ TEST(ChoiceMode, ALostLevelPaysNothingOrTakesTheRewardAway) {
   }
 }
 
+// With deductCoinsWhenWrong the loss is twice the bet, but never more than the purse holds: 60 coins
+// and a bet of 50 used to leave -90 saved.
+TEST(ChoiceMode, ALostLevelTakesAtMostTheBalance) {
+  struct Case {
+    int coins, expectedTaken;
+  };
+  for (const Case& c : {Case{60, 60}, Case{100, 100}, Case{150, 100}}) {
+    SCOPED_TRACE(c.coins);
+    ChoiceLevel level(
+        c.coins, [](LevelInfo& r) { r.levelBet = 50; }, [](DataManager& d) { d.deductCoinsWhenWrong = true; });
+    level.WaitForAnswers();
+    level.TapAnswer(level.SomeWrong());
+    EXPECT_EQ(LevelManager::completeLvlCoins, -c.expectedTaken) << "the popup shows what was taken";
+    EXPECT_EQ(level.Coins(), c.coins - c.expectedTaken);
+    EXPECT_EQ(SaveManager(DataManager::Instance->path).GetCoins(), c.coins - c.expectedTaken);
+  }
+}
+
 TEST(ChoiceMode, RemovedAnswersStayOutOfPlayAndTheNextRemovalTakesAnotherOne) {
   ChoiceLevel level(200, [](LevelInfo& r) {
     r.levelBet = 50;

@@ -1,6 +1,7 @@
 // The erasure level kind in the real level scene (a Vehicles level): the cover, strokes that reveal
 // the picture along the pen's path, the charge every 30 changed frames, too few coins, the mask file
-// kept across visits, saved paths that are not the category's own mask, and the shavings pool.
+// kept across visits and written before the record naming it, saved paths that are not the category's
+// own mask, the pen a tenth of the screen above the finger, and the shavings pool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/image/png_codec.h"
 #include "engine/image/texture.h"
 #include "engine/input/input.h"
+#include "engine/io/file_faults.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/ui/image.h"
@@ -63,8 +65,8 @@ class ErasureLevel {
   // corrected for the pen offset so the pen point lands there.
   engine::Vector2 ScreenAt(float fx, float fy) const {
     const ErasureManager& m = *manager_;
-    const float wx = m.origin.x + fx * static_cast<float>(m.imageWidth) / m.pixelPerWorldUnitX - m.penOffest.x;
-    const float wy = m.origin.y + fy * static_cast<float>(m.imageHeight) / m.pixelPerWorldUnitY - m.penOffest.y;
+    const float wx = m.origin.x + fx * static_cast<float>(m.imageWidth) / m.pixelPerWorldUnitX - m.PenOffsetInWorld().x;
+    const float wy = m.origin.y + fy * static_cast<float>(m.imageHeight) / m.pixelPerWorldUnitY - m.PenOffsetInWorld().y;
     return {wx, static_cast<float>(engine::Screen::height()) - wy};
   }
 
@@ -201,7 +203,6 @@ TEST(ErasureModeTest, SavedPathsOtherThanTheCategoryMaskAreNeitherReadNorWritten
       [&] { return outside; },
       [] { return engine::Paths::Combine(engine::Paths::PersistentDataPath(), "saves.json"); },
       [] { return engine::Paths::Combine(engine::Paths::PersistentDataPath(), "Animalsmask.png"); },
-      [] { return engine::Paths::PersistentDataPath() + "/sub/../../Vehiclesmask.png"; },
   };
   for (const auto& make : bad) {
     engine::LogCapture log;
@@ -247,6 +248,82 @@ TEST(ErasureModeTest, StrokesAtTheTopRightEdgeKeepTheBrushInside) {
   const int ew = m.eraser->width(), eh = m.eraser->height();
   EXPECT_GT(level.mask().GetPixel(m.imageWidth - ew / 2, m.imageHeight - eh / 2).a, 0);
   EXPECT_GT(CountAlpha(level.mask()), 0);
+}
+
+
+// Frames drawn since the level opened: every charge stands for 30 of them.
+int DrawnFrames(ErasureLevel& level, int coinsAtStart) {
+  return (coinsAtStart - level.Coins()) / kCost * 30 + level.manager().counter;
+}
+
+TEST(ErasureModeTest, RepeatingAStrokeIsChargedForEveryDrawingFrame) {
+  ErasureLevel level(1000);
+  const engine::Vector2 from = level.ScreenAt(0.1f, 0.5f), to = level.ScreenAt(0.8f, 0.5f);
+  level.Stroke(from, to, 16, 10);
+  const int first = DrawnFrames(level, 1000);
+  ASSERT_GT(first, 10);
+  const auto mask = level.mask().GetPixels();
+  // The second pass raises no pixel the first one reached, but its blocks are not all opaque white.
+  level.Stroke(from, to, 16, 10);
+  const int second = DrawnFrames(level, 1000) - first;
+  EXPECT_NEAR(second, first, 1);
+  EXPECT_EQ(level.mask().GetPixels(), mask);
+}
+
+TEST(ErasureModeTest, ThePenScratchesATenthOfTheScreenAboveTheFinger) {
+  ErasureLevel level(1000);
+  ErasureManager& m = level.manager();
+  EXPECT_FLOAT_EQ(m.PenOffsetInWorld().y, static_cast<float>(engine::Screen::height()) / 10.0f);
+  const float fingerY = m.origin.y + 0.1f * static_cast<float>(m.imageHeight) / m.pixelPerWorldUnitY;
+  auto screen = [&](float fx) {
+    return engine::Vector2{m.origin.x + fx * static_cast<float>(m.imageWidth) / m.pixelPerWorldUnitX,
+                           static_cast<float>(engine::Screen::height()) - fingerY};
+  };
+  level.Stroke(screen(0.2f), screen(0.7f), 16, 10);
+  const int eh = m.eraser->height();
+  const int fingerRow = static_cast<int>((fingerY - m.origin.y) * m.pixelPerWorldUnitY);
+  const int penRow = static_cast<int>((fingerY + m.PenOffsetInWorld().y - m.origin.y) * m.pixelPerWorldUnitY);
+  ASSERT_LT(fingerRow + eh / 2, penRow);
+  ASSERT_LT(penRow + eh / 2, m.imageHeight);
+  EXPECT_GT(level.mask().GetPixel(m.imageWidth / 2, penRow + eh / 2).a, 0) << "the scratch shows above the finger";
+  EXPECT_EQ(level.mask().GetPixel(m.imageWidth / 2, fingerRow + eh / 4).a, 0) << "not under it";
+}
+
+// A crash at any write of a save must never leave a record that names a mask missing from the disk.
+TEST(ErasureModeTest, TheMaskReachesTheDiskBeforeTheRecordThatNamesIt) {
+  for (int landed = 0; landed <= 3; ++landed) {
+    SCOPED_TRACE(landed);
+    ErasureLevel level(1000);
+    level.ScratchRows(6);
+    ASSERT_TRUE(LevelManager::infoTosave->maskPath.has_value());
+    engine::LogCapture log;  // the writes after the crash point fail, and say so
+    engine::file_faults::CrashAfter(landed);
+    ASSERT_TRUE(level.driver().App("pause"));
+    engine::file_faults::Clear();
+
+    DataManager::Instance->InitializeSaveData();  // the next start: only what is on disk
+    LevelInfoRef stored = DataManager::Instance->saveInstance->GetDirectoryState("Vehicles");
+    if (stored->maskPath && !stored->maskPath->empty()) {
+      EXPECT_TRUE(engine::FileExists(ErasureManager::MaskPathFor("Vehicles")));
+    }
+  }
+}
+
+// The record keeps the absolute path of the day it was written; a data folder moved since (a restored
+// backup, a new device) still finds the category's own mask by its name.
+TEST(ErasureModeTest, AMaskRecordedUnderAnEarlierDataFolderIsFoundInTheCurrentOne) {
+  std::vector<engine::Color32> scratched;
+  {
+    ErasureLevel level(1000);
+    level.ScratchRows(6);
+    scratched = level.mask().GetPixels();
+    ASSERT_TRUE(level.driver().App("pause"));
+    const std::string current = ErasureManager::MaskPathFor("Vehicles");
+    ASSERT_TRUE(engine::FileExists(current));
+    LevelManager::infoTosave->maskPath = "/some/old/data/folder/Vehiclesmask.png";
+    level.Open();
+    EXPECT_EQ(level.mask().GetPixels(), scratched);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The texture scaler: how rows are split over cores, that every split gives the same picture as one
-// thread, the sample positions of both filters, and sizes it refuses.
+// thread, the same bytes as the plain float implementation it replaced, the sample positions of both
+// filters, and sizes it refuses.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,11 +8,15 @@
 #include "engine/core/log.h"
 #include "engine/image/texture.h"
 #include "modes/texture_scaler.h"
+#include "../../support/reference_texture_scaler.h"
 
 namespace {
 
 struct CoresGuard {
-  ~CoresGuard() { TextureScaler::processorCountOverride = 0; }
+  ~CoresGuard() {
+    TextureScaler::processorCountOverride = 0;
+    TextureScaler::allowWideVectors = true;
+  }
 };
 
 engine::Texture Noise(int w, int h) {
@@ -62,6 +67,52 @@ TEST(TextureScalerTest, EveryCoreCountGivesTheSingleThreadPicture) {
       EXPECT_EQ(split.GetPixels(), alone.GetPixels()) << cores << " cores, bilinear " << bilinear;
     }
   }
+}
+
+TEST(TextureScalerTest, GivesTheBytesOfThePlainFloatScaler) {
+  CoresGuard guard;
+  struct Case {
+    int fromW, fromH, toW, toH;
+  };
+  // Shrinking and enlarging on each axis, odd sizes, a size kept, and sources 1 pixel high or wide.
+  const Case cases[] = {{37, 23, 61, 17}, {64, 64, 9, 9}, {16, 16, 16, 16}, {128, 128, 68, 68}, {5, 3, 40, 90},
+                        {300, 7, 11, 200}, {33, 1, 50, 4}, {1, 9, 6, 20}, {255, 256, 1, 1}};
+  for (auto [cores, wide] : {std::pair{1, true}, std::pair{3, true}, std::pair{1, false}}) {
+    TextureScaler::processorCountOverride = cores;
+    TextureScaler::allowWideVectors = wide;
+    for (const Case& c : cases) {
+      const engine::Texture source = Noise(c.fromW, c.fromH);
+      for (bool bilinear : {true, false}) {
+        if (bilinear && (c.fromW < 2 || c.fromH < 2)) continue;  // today's scaler would read past the image
+        engine::Texture scaled = source;
+        TextureScaler::ThreadedScale(scaled, c.toW, c.toH, bilinear);
+        EXPECT_EQ(scaled.GetPixels(), reference::Scale(source, c.toW, c.toH, bilinear))
+            << c.fromW << "x" << c.fromH << " -> " << c.toW << "x" << c.toH << ", bilinear " << bilinear << ", "
+            << cores << " cores, wide vectors " << wide;
+      }
+    }
+  }
+  // Every byte value blended with every other at a weight of exactly a half, where rounding turns.
+  engine::Texture pairs(256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      pairs.SetPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(255 - x),
+                            static_cast<uint8_t>(x ^ y)});
+  for (bool wide : {true, false}) {
+    TextureScaler::allowWideVectors = wide;
+    engine::Texture halves = pairs;
+    TextureScaler::Bilinear(halves, 510, 510);  // position x * 255 / 510 = x / 2
+    EXPECT_EQ(halves.GetPixels(), reference::Scale(pairs, 510, 510, true)) << "wide vectors " << wide;
+  }
+}
+
+TEST(TextureScalerTest, ASmallTargetStartsNoThread) {
+  engine::Texture brush = Noise(128, 128);
+  TextureScaler::Bilinear(brush, 68, 68);
+  EXPECT_EQ(TextureScaler::lastThreadsStarted, 0);
+  engine::Texture picture = Noise(512, 512);
+  TextureScaler::Bilinear(picture, 1024, 1024);
+  EXPECT_EQ(TextureScaler::lastThreadsStarted, std::min(TextureScaler::processorCount(), 16) - 1);
 }
 
 TEST(TextureScalerTest, SamplePositionsOfBothFilters) {

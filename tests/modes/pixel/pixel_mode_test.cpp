@@ -1,6 +1,7 @@
 // The pixelate level kind in the real level scene: the saved stage shown at once, a bought stage
-// animated and charged at its end, the last stage locking the button, too few coins, the picture as
-// the button, leaving mid-animation, and stage tables that reach the edges.
+// charged when it starts and then animated, other hints waiting meanwhile, the last stage locking the
+// button, too few coins, the picture as the button, leaving mid-animation, and stage tables that reach
+// the edges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "play/level_hooks.h"
 #include "play/level_manager.h"
 #include "play/open_category.h"
+#include "play/ui_manager.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
   return a;
 }
 
-TEST(PixelMode, TheFirstBuyCoarsensThenSharpensAndChargesOnceAtTheEnd) {
+TEST(PixelMode, TheFirstBuyIsChargedAtOnceThenCoarsensAndSharpens) {
   PixelLevel level;
   EXPECT_EQ(level.U(), 15);
   EXPECT_EQ(level.V(), 15);
@@ -101,15 +103,15 @@ TEST(PixelMode, TheFirstBuyCoarsensThenSharpensAndChargesOnceAtTheEnd) {
   EXPECT_EQ(level.Played("pixelate"), 1);
   EXPECT_FALSE(level.Interactable());
 
-  // A second tap while it runs starts nothing; nothing is charged before the end.
+  // Checked and charged in the same step, before the animation; a second tap while it runs buys nothing.
   const engine::Vector2 centre =
       engine::RectTransformUtility::ScreenCenter(level.manager().pixelateButton->gameObject());
   std::vector<int> seen = level.RunAnimation(3.0, [&](int frame) {
     if (frame == 6) engine::Input::PushPointerDown(0, centre.x, centre.y);
     if (frame == 7) engine::Input::PushPointerUp(0, centre.x, centre.y);
     if (frame == 20) {
-      EXPECT_EQ(level.Coins(), 500);
-      EXPECT_EQ(level.Recorded(), 0);
+      EXPECT_EQ(level.Coins(), 500 - kCost);
+      EXPECT_EQ(level.Recorded(), 1);
     }
   });
   EXPECT_EQ(seen, Join({15}, Join(Range(14, 6), Range(7, 20))));
@@ -199,22 +201,62 @@ TEST(PixelMode, WithoutCleaningButtonsThePictureIsTheButtonAndItsPointerIsTheIma
   }
 }
 
-TEST(PixelMode, LeavingDuringTheAnimationChargesNothingAndABoughtStageReturns) {
+TEST(PixelMode, LeavingDuringTheAnimationKeepsTheStageThatWasPaidFor) {
   PixelLevel level;
   ASSERT_TRUE(level.driver().Tap("pixelateButton"));
   level.driver().Frames(10);
   level.Open();  // the level scene is loaded afresh
-  EXPECT_EQ(level.U(), 15);
-  EXPECT_EQ(level.Coins(), 500);
-  EXPECT_EQ(level.Recorded(), 0);
+  EXPECT_EQ(level.U(), 20);
+  EXPECT_EQ(level.Coins(), 500 - kCost);
+  EXPECT_EQ(level.Recorded(), 1);
   EXPECT_TRUE(level.Interactable());
 
   ASSERT_TRUE(level.driver().Tap("pixelateButton"));
   level.RunAnimation();
   level.Open();
-  EXPECT_EQ(level.U(), 20);
-  EXPECT_EQ(level.Recorded(), 1);
-  EXPECT_EQ(level.Coins(), 500 - kCost);
+  EXPECT_EQ(level.U(), 25);
+  EXPECT_EQ(level.Recorded(), 2);
+  EXPECT_EQ(level.Coins(), 500 - 2 * kCost);
+}
+
+// The hint popup used to sell while a bought stage animated, so two prices were taken from coins
+// checked for one, and a solve during the animation had the stage charged on the next level.
+TEST(PixelMode, HintsBoughtDuringTheAnimationWaitAndNothingGoesBelowZero) {
+  struct Race {
+    int hint;
+    int coins;
+  };
+  for (const Race& race : {Race{0, 60}, Race{1, 40}, Race{2, 500}}) {
+    SCOPED_TRACE(race.hint);
+    PixelLevel level(0, race.coins);
+    const int price = LevelManager::hintsCost[race.hint];
+    ASSERT_TRUE(level.driver().Tap("pixelateButton"));
+    level.driver().Frames(5);
+    ASSERT_TRUE(level.driver().Tap("hintsButton"));
+    ASSERT_TRUE(level.driver().Tap("HintsPopup/Panel/hint" + std::to_string(race.hint)));
+    EXPECT_EQ(level.Coins(), race.coins - kCost) << "only the stage is paid while it animates";
+    level.RunAnimation();
+    EXPECT_FALSE(UIManager::levelCompleted);
+    EXPECT_EQ(level.Recorded(), 1);
+    EXPECT_EQ(level.Coins(), race.coins - kCost);
+
+    // Afterwards the hint sells again when the coins cover it.
+    ASSERT_TRUE(level.driver().Tap("HintsPopup/Panel/hint" + std::to_string(race.hint)));
+    level.driver().Frames(2);
+    const bool affordable = race.coins - kCost >= price;
+    const int reward = race.hint == 2 ? LevelManager::completeLvlCoins : 0;  // the solve pays the level at once
+    EXPECT_EQ(level.Coins(), race.coins - kCost - (affordable ? price : 0) + reward);
+    EXPECT_GE(level.Coins(), 0);
+    if (race.hint == 2) {
+      ASSERT_TRUE(UIManager::levelCompleted);
+      LevelInfoRef food = DataManager::Instance->saveInstance->GetDirectoryState("Food");
+      EXPECT_EQ(food->currentLevel, 2);
+      EXPECT_EQ(food->openedPictures, 0) << "the next level starts unpaid";
+      level.driver().Wait(4.0);
+      EXPECT_EQ(food->openedPictures, 0);
+      EXPECT_EQ(level.Coins(), race.coins - kCost - price + reward) << "nothing charged after the solve";
+    }
+  }
 }
 
 TEST(PixelMode, StageTablesAtTheEdgesStillEndOnTheirStage) {

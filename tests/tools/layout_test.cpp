@@ -1,0 +1,64 @@
+// The layout check against the real game on the fixture's table: a scene broken on purpose must make it
+// fail, naming the object, and only the broken objects may be new findings.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/io/file_util.h"
+#include "engine/io/json_record.h"
+#include "layout_check.h"
+#include "playable_pack.h"
+
+namespace {
+
+using content::testing::PlayablePack;
+using engine::Json;
+
+// Applies `edit` to the RectTransform fields of every object named `name` in a scene file.
+void EditRect(const PlayablePack& pack, const std::string& scene, const std::string& name, const std::function<void(Json&)>& edit) {
+  auto json = engine::ParseJson(engine::ReadFile(pack.File(scene)).value_or(""));
+  ASSERT_TRUE(json) << scene;
+  int edited = 0;
+  std::function<void(Json&)> walk = [&](Json& node) {
+    if (node.is_object() && node.value("name", "") == name)
+      for (Json& c : node["components"])
+        if (c.value("type", "") == "RectTransform") {
+          edit(c["fields"]);
+          ++edited;
+        }
+    if (node.is_object() || node.is_array())
+      for (Json& child : node) walk(child);
+  };
+  walk(*json);
+  ASSERT_GT(edited, 0) << name << " not in " << scene;
+  pack.Write(scene, engine::DumpJson(*json));
+}
+
+content::Report Check(const PlayablePack& pack) {
+  content::LayoutOptions options;
+  options.dir = pack.dir();
+  options.gameBinary = STELLAPIX_BIN;
+  options.runs = {{"540x960", {"bottom", 9999}}};
+  return content::CheckLayout(options);
+}
+
+TEST(Layout, ACoveredButtonAndACutNumberMakeTheCheckFail) {
+  PlayablePack pack;
+  const content::Report before = Check(pack);
+  EXPECT_FALSE(before.Has("layout", "walk stopped")) << before.ToText();
+  EXPECT_FALSE(before.Has("layout", "menuButton")) << before.ToText();
+  EXPECT_FALSE(before.Has("layout", "coinText: \"9999\"")) << before.ToText();
+
+  // The level number's box stretched across the top bar, over the menu button; the coin counter's box
+  // too narrow for four digits.
+  EditRect(pack, "scenes/level.json", "levelBox", [](Json& f) { f["sizeDelta"] = {1080, 127.2}; });
+  EditRect(pack, "scenes/level.json", "coinText", [](Json& f) { f["sizeDelta"] = {90, 118.4}; });
+  const content::Report after = Check(pack);
+  EXPECT_GT(after.errors(), before.errors());
+  EXPECT_TRUE(after.Has("layout", "540x960, banner bottom, 9999 coins, scene level, level: Canvas/TopBar/menuButton: "
+                                  "Canvas/TopBar/levelBox/taskLevel takes a tap at its centre"))
+      << after.ToText();
+  EXPECT_TRUE(after.Has("layout", "Canvas/TopBar/Coins/coinText: \"9999\": cut")) << after.ToText();
+}
+
+}  // namespace

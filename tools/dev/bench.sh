@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of bench/ with their peers in the same run and prints one table: the minimum and
+# the median of the repetitions, and our figure divided by each peer's. Run by hand (not a suite step):
+#   tools/dev/bench.sh                 # 5 repetitions, single-thread rows pinned to the last core
+#   BENCH_REPETITIONS=9 BENCH_CORE=3 tools/dev/bench.sh
+# Single-thread rows run under `taskset -c $BENCH_CORE`; the all-core rows are not pinned. The window
+# row times `stellapix --frames 1` from a fresh data folder to its first frame shown, under the X server
+# of $DISPLAY or a private Xvfb. Raw Google Benchmark JSON stays in $STELLAPIX_REPORTS/bench.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${STELLAPIX_BUILD:-$PWD/build/ci}"
+reports="${STELLAPIX_REPORTS:-$PWD/build/reports}/bench"
+reps="${BENCH_REPETITIONS:-5}"
+core="${BENCH_CORE:-$(($(nproc) - 1))}"
+mkdir -p "$reports"
+rm -f "$reports"/*.json
+
+for b in bench_scale bench_tables bench_game stellapix; do
+  [ -x "$build/bin/$b" ] || { echo "bench.sh: $build/bin/$b is missing; build $build first" >&2; exit 1; }
+done
+
+gbench() {  # NAME OUT FILTER PIN
+  local pin=()
+  [ "$4" = pin ] && pin=(taskset -c "$core")
+  "${pin[@]}" "$build/bin/$1" --benchmark_filter="$3" --benchmark_repetitions="$reps" \
+    --benchmark_report_aggregates_only=false --benchmark_format=json --benchmark_out="$reports/$2.json" \
+    --benchmark_out_format=json >/dev/null 2>"$reports/$2.log" || { cat "$reports/$2.log" >&2; exit 1; }
+}
+echo "bench.sh: $reps repetitions, single-thread rows on core $core" >&2
+gbench bench_scale scale-1 '1 thread|brush' pin
+gbench bench_scale scale-all 'all cores' nopin
+gbench bench_tables tables . pin
+gbench bench_game game . pin
+
+# First start in the window: a fresh data folder each time, to the first frame presented.
+xvfb_pid=""
+if [ -z "${DISPLAY:-}" ]; then
+  display=":$((20 + RANDOM % 70))"
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY="$display"
+  sleep 1
+fi
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "${data:-}"' EXIT
+window_ms=()
+for _ in $(seq "$reps"); do
+  data="$(mktemp -d)"
+  start=$(date +%s%N)
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" taskset -c "$core" "$build/bin/stellapix" --data "$data" --frames 1 \
+    >/dev/null 2>&1
+  end=$(date +%s%N)
+  rm -rf "$data"
+  window_ms+=("$(((end - start) / 1000))")
+done
+printf '%s\n' "${window_ms[@]}" >"$reports/window-first-frame.txt"
+
+python3 - "$reports" <<'PY'
+import json, os, statistics, sys
+folder = sys.argv[1]
+rows = {}  # name -> list of seconds
+for f in sorted(os.listdir(folder)):
+    if not f.endswith(".json"):
+        continue
+    for b in json.load(open(os.path.join(folder, f)))["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        name = b["run_name"].removesuffix("/real_time")
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[b["time_unit"]]
+        rows.setdefault(name, []).append(b["real_time"] * scale)
+window = [int(x) * 1e-6 for x in open(os.path.join(folder, "window-first-frame.txt")).read().split()]
+rows["start/first start in the window, fresh data folder, to the first frame shown/stellapix"] = window
+
+groups = {}
+for name, times in rows.items():
+    what, who = name.rsplit("/", 1)
+    groups.setdefault(what, {})[who] = (min(times), statistics.median(times))
+
+def ms(t):
+    return f"{t * 1e3:.3f}" if t < 0.01 else f"{t * 1e3:.2f}" if t < 1 else f"{t * 1e3:.0f}"
+
+print("| what | Stellapix min / median (ms) | peer | peer min / median (ms) | ratio min / median |")
+print("|---|---|---|---|---|")
+for what in sorted(groups, key=lambda w: (w.split("/")[0], w)):
+    who = groups[what]
+    ours = who.get("stellapix")
+    peers = [p for p in who if p != "stellapix"]
+    ours_text = f"{ms(ours[0])} / {ms(ours[1])}" if ours else "—"
+    if not peers:
+        print(f"| {what.split('/', 1)[1]} | {ours_text} | — | — | — |")
+    for p in peers:
+        theirs = who[p]
+        ratio = f"{ours[0] / theirs[0]:.2f}x / {ours[1] / theirs[1]:.2f}x" if ours else "—"
+        print(f"| {what.split('/', 1)[1]} | {ours_text} | {p} | {ms(theirs[0])} / {ms(theirs[1])} | {ratio} |")
+PY
