@@ -22,6 +22,7 @@
 #include "engine/backend/headless/quit_signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "platform/browser/browser.h"
 #ifdef STELLAPIX_HAVE_SDL
 #include "engine/backend/sdl/sdl_app.h"
 #endif
@@ -169,6 +170,8 @@ int RunHeadless(const Flags& flags) {
     }
   }
   engine::QuitSignals::Install();
+  // Links are recorded and logged, never handed to the desktop: a headless run has nobody to read them.
+  platform::Browser::Install(std::make_unique<platform::RecordingBrowser>());
   BootGame(flags.boot);
   if (flags.watch) ContentWatcher::Start(flags.boot.assets);
   engine::Driver driver(std::cout);

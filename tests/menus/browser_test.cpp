@@ -1,9 +1,14 @@
 // The browser adapter: which links may leave the game, and failures reported rather than hidden.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "platform/browser/browser.h"
@@ -52,6 +57,43 @@ TEST(Browser, AMissingOpenerIsReportedAsAFailure) {
   std::filesystem::remove_all(empty);
   EXPECT_FALSE(opened);
   EXPECT_TRUE(log.Contains("Could not open link https://quellmor.example/games", engine::LogLevel::Error));
+}
+
+// The opener gets the link as its one argument, byte for byte: shell characters in it stay text.
+TEST(Browser, TheLinkReachesTheOpenerAsOneArgumentWithNoShell) {
+  namespace fs = std::filesystem;
+  const fs::path bin = fs::temp_directory_path() / ("stellapix-opener-" + std::to_string(::getpid()));
+  fs::remove_all(bin);
+  fs::create_directories(bin);
+  const fs::path seen = bin / "seen", done = bin / "done", planted = bin / "planted";
+  {
+    std::ofstream opener(bin / "xdg-open");
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << seen.string() << "'\nmv '" << seen.string() << "' '"
+           << done.string() << "'\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string link = "https://quellmor.example/?a=1;touch${IFS}" + planted.string() + "&b=$(touch${IFS}" +
+                           planted.string() + ")|`touch${IFS}" + planted.string() + "`'\"";
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+  bool opened = false;
+  {
+    platform::SystemBrowser browser;
+    opened = browser.OpenLink(link);
+  }
+  setenv("PATH", saved.c_str(), 1);
+  ASSERT_TRUE(opened);
+  // The opener runs on its own; its answer file appears when it has written both lines.
+  for (int i = 0; i < 60000 && !fs::exists(done); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::ifstream in(done);
+  std::string count, argument;
+  std::getline(in, count);
+  std::getline(in, argument);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(argument, link);
+  EXPECT_FALSE(fs::exists(planted));
+  fs::remove_all(bin);
 }
 
 TEST(Browser, TheInstalledBrowserIsTheOneUsed) {

@@ -38,6 +38,9 @@ class GameProcess {
   int Signal(int signal);
 
   std::string LastLogLine() const;  // the last error the game logged, else its last line
+  // The other JSON lines (`find`, `tappable`) the game printed before the last Send's dump.
+  const std::vector<engine::Json>& printed() const { return printed_; }
+  pid_t pid() const { return pid_; }  // -1 once it has ended
 
  private:
   std::optional<std::string> ReadLine(int timeoutSeconds);
@@ -48,6 +51,7 @@ class GameProcess {
   int toGame_ = -1, fromGame_ = -1;
   std::string pending_;
   std::string logFile_;
+  std::vector<engine::Json> printed_;
   int exitCode_ = -1;
 };
 

@@ -108,6 +108,7 @@ Driver::Result Driver::Execute(const ScriptCommand& c) {
     // DumpJson: a path or an object name need not be valid UTF-8, and dump() throws on that.
     case Kind::Find: out_ << DumpJson(Find(c.text)) << std::endl; return {};
     case Kind::Tree: return Tree(c.text, out_);
+    case Kind::Tappable: out_ << Tappable().dump() << std::endl; return {};
     case Kind::Dump: {
       std::string line = DumpJson(Dump());
       out_ << line << std::endl;
@@ -240,6 +241,39 @@ Driver::Json Driver::Find(std::string_view path) const {
   return out;
 }
 
+namespace {
+// The object's name with "[K]" when same-named siblings need telling apart, as `tree` shows it.
+std::string IndexedName(const GameObject& o) {
+  std::string name = o.name();
+  if (const GameObject* parent = o.parent()) {
+    int same = 0, index = 0;
+    for (const auto& sibling : parent->children()) {
+      if (sibling.get() == &o) index = same;
+      if (sibling->name() == o.name()) ++same;
+    }
+    if (same > 1) name += "[" + std::to_string(index) + "]";
+  }
+  return name;
+}
+}  // namespace
+
+Driver::Json Driver::Tappable() const {
+  UiSystem::Layout();
+  Json list = Json::array();
+  for (GameObject* object : UiAutomation::Tappables()) {
+    std::string path = IndexedName(*object);
+    for (const GameObject* p = object->parent(); p; p = p->parent()) path = IndexedName(*p) + "/" + path;
+    // Same-named roots (two scenes' canvases) can still make a path ambiguous; such objects are left out.
+    std::string error;
+    if (ObjectPath::FindUnique(path, &error) != object) continue;
+    const Vector2 centre = RectTransformUtility::ScreenCenter(*object);
+    list.push_back({{"path", path}, {"x", std::round(centre.x)}, {"y", std::round(centre.y)}});
+  }
+  Json out = Json::object();
+  out["tappable"] = std::move(list);
+  return out;
+}
+
 Driver::Json Driver::Layout() const {
   auto boxes = [](const std::vector<LayoutItem>& items) {
     Json out = Json::array();
@@ -264,17 +298,7 @@ Driver::Result Driver::Tree(std::string_view path, std::ostream& out) const {
     tops.push_back(top);
   }
   std::function<void(const GameObject&, int)> print = [&](const GameObject& o, int depth) {
-    std::string name = o.name();
-    const GameObject* parent = o.parent();
-    if (parent) {
-      int same = 0, index = 0;
-      for (const auto& sibling : parent->children()) {
-        if (sibling.get() == &o) index = same;
-        if (sibling->name() == o.name()) ++same;
-      }
-      if (same > 1) name += "[" + std::to_string(index) + "]";
-    }
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << name << '\n';
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << IndexedName(o) << '\n';
     for (const auto& child : o.children())
       if (child->activeSelf() && !child->destroyed()) print(*child, depth + 1);
   };

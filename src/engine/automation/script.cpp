@@ -93,6 +93,7 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
       {"frames", Kind::Frames}, {"wait", Kind::Wait},     {"tap", Kind::Tap},
       {"tap-at", Kind::TapAt},  {"drag", Kind::Drag},     {"key", Kind::Key},
       {"app", Kind::App},       {"find", Kind::Find},     {"dump", Kind::Dump}, {"tree", Kind::Tree},
+      {"tappable", Kind::Tappable},
       {"screenshot", Kind::Screenshot}, {"expect", Kind::Expect}, {"log", Kind::Log},
       {"layout", Kind::Layout}};
 
@@ -173,6 +174,9 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
         if (words.size() != 1 || !IsAppEvent(words[0]))
           return fail("app needs pause, resume, focus-lost, focus-gained or quit");
         c.text = std::string(words[0]);
+        break;
+      case Kind::Tappable:
+        if (!rest.empty()) return fail("tappable takes no arguments");
         break;
       case Kind::Tree:
       case Kind::Dump:

@@ -166,21 +166,24 @@ std::string StoredSettings::FilePath() {
   return Paths::Combine(Paths::PersistentDataPath(), "settings.json");
 }
 
-bool StoredSettings::SetInt(const std::string& key, int value) {
-  return SetValue(key, value);
+bool StoredSettings::SetInt(const std::string& key, int value) { return SetValue(key, value); }
+bool StoredSettings::SetFloat(const std::string& key, float value) { return SetValue(key, value); }
+bool StoredSettings::SetString(const std::string& key, const std::string& value) { return SetValue(key, value); }
+bool StoredSettings::SetStrings(const std::vector<std::pair<std::string, std::string>>& values) {
+  return Change([&](Store& s) {
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+      auto it = s.find(key);
+      if (it != s.end() && std::holds_alternative<std::string>(it->second) && std::get<std::string>(it->second) == value)
+        continue;
+      s[key] = value;
+      changed = true;
+    }
+    return changed;
+  });
 }
-bool StoredSettings::SetFloat(const std::string& key, float value) {
-  return SetValue(key, value);
-}
-bool StoredSettings::SetString(const std::string& key, const std::string& value) {
-  return SetValue(key, value);
-}
-int StoredSettings::GetInt(const std::string& key, int defaultValue) {
-  return GetValue(key, defaultValue);
-}
-float StoredSettings::GetFloat(const std::string& key, float defaultValue) {
-  return GetValue(key, defaultValue);
-}
+int StoredSettings::GetInt(const std::string& key, int defaultValue) { return GetValue(key, defaultValue); }
+float StoredSettings::GetFloat(const std::string& key, float defaultValue) { return GetValue(key, defaultValue); }
 std::string StoredSettings::GetString(const std::string& key, const std::string& defaultValue) {
   return GetValue(key, defaultValue);
 }

@@ -8,6 +8,8 @@
 // "settings.json.corrupt" with one error line, and the store starts empty.
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +23,8 @@ class StoredSettings {
   static float GetFloat(const std::string& key,
                         float defaultValue = 0);  // default when absent or not a float
   static bool SetString(const std::string& key, const std::string& value);
+  // Many keys in one file write (nothing written when all already hold their values).
+  static bool SetStrings(const std::vector<std::pair<std::string, std::string>>& values);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static bool HasKey(const std::string& key);
   static bool DeleteKey(const std::string& key);

@@ -2,6 +2,8 @@
 // indices, drags, keys, application events, the dump and scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -284,6 +286,28 @@ TEST_F(DriverTest, FindTreeAndDumpPrintOneLineEach) {
   out.str("");
   ASSERT_TRUE(driver->RunScript("find \xff\n"));
   EXPECT_EQ(Lines(), std::vector<std::string>{"{\"find\":\"\xEF\xBF\xBD\",\"exists\":false,\"active\":false,\"count\":0}"});
+}
+
+// What a player can press now, each by a path the driver takes back: same-named items by index, the
+// drag pad, and nothing a popup covers.
+TEST_F(DriverTest, TappableListsWhatATapCanReachByPathsTapAccepts) {
+  auto listed = [&] {
+    out.str("");
+    EXPECT_TRUE(driver->RunScript("tappable\n"));
+    std::vector<std::string> paths;
+    const nlohmann::json line = nlohmann::json::parse(Lines().at(0));
+    for (const auto& t : line["tappable"]) paths.push_back(t["path"]);
+    return paths;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Canvas/play", "Canvas/List/Item[0]", "Canvas/List/Item[1]",
+                                                "Canvas/List/Item[2]", "Canvas/Pad"}));
+  ASSERT_TRUE(driver->RunScript("tap Canvas/List/Item[1]\n"));
+  EXPECT_EQ(clicks["item1"], 1);
+
+  GameObject::FindGlobal("Canvas")->Find("CoverPopup")->SetActive(true);
+  driver->Frames(1);
+  std::vector<std::string> covered = listed();
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), "Canvas/play"), 0);
 }
 
 TEST_F(DriverTest, ScreenshotIsTheDrawnFrame) {
