@@ -129,6 +129,7 @@ TEST_F(SaveManagerTest, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
 }
 
 TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFileAndTheNextSaveTriesAgain) {
+  test_support::ExpectedErrors expected_faults{"Could not write"};  // the faults this test injects
   SaveManager store(path, 10);
   ASSERT_TRUE(store.Save(path));
   const std::string before = *engine::ReadFile(path);

@@ -9,6 +9,7 @@
 #include "platform/share/share_service.h"
 #include "play_world.h"
 #include "../engine/io/temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ TEST_F(ShareTest, AFailingShareSheetIsLoggedAndTheLevelGoesOn) {
 
 // A full disk under share.log used to pass for a shared picture; a planted link must not be written through.
 TEST_F(ShareTest, AShareLogThatCannotBeWrittenFailsTheShareWithAnError) {
+  test_support::ExpectedErrors expected_faults{"Share: could not write"};  // the faults this test injects
   engine::FileFaults::Fail(engine::FileStep::Write, ENOSPC, engine::FileFaults::Repeat::Once, "share.log");
   {
     engine::LogCapture log;  // the error is expected

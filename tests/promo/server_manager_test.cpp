@@ -262,6 +262,7 @@ TEST(PromoData, AHugeListIsCutToTheGameCapAndBigPicturesShrinkToTheirButton) {
 // Texts from the server are outside input: a control character in an address or a link is written
 // escaped, so it can neither forge a log line nor reach the terminal.
 TEST(PromoData, ControlCharactersInAddressesAndLinksReachTheLogEscaped) {
+  test_support::ExpectedErrors expected_faults{"Link refused"};  // the faults this test injects
   PromoWorld world;
   world.server.Set("/pic0.png", {200, PromoWorld::Picture(0)});
   world.server.Set("/list.txt", {200, world.server.Url("/pic0.png") + "\x1b[2J\n" + PromoWorld::Link(0) + "\x07\nGame\x08 0"});

@@ -385,6 +385,7 @@ TEST_F(PurchasesTest, APurchaseInterruptedByTheGameClosingIsPaidAtTheNextStartAn
 // A purchase whose coins cannot be saved is not confirmed: the store keeps it, and it is paid again at
 // the next start only if the coins never reached the disk. A later save that lands confirms it.
 TEST_F(PurchasesTest, APurchaseWhoseSaveFailsStaysOpenUntilItsCoinsAreOnDisk) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Store: could not write"};  // the faults this test injects
   test_support::ExpectedErrors expected{"Progress could not be saved", "the save file could not be written"};
   for (bool laterSaveLands : {false, true}) {
     SCOPED_TRACE(laterSaveLands);
@@ -418,6 +419,7 @@ TEST_F(PurchasesTest, APurchaseWhoseSaveFailsStaysOpenUntilItsCoinsAreOnDisk) {
 // kill -9 at every file step from the store's record of the purchase to its confirmation: whatever is
 // on disk when the game starts again, the pack is paid exactly once.
 TEST_F(PurchasesTest, ACrashAtAnyFileStepBetweenPurchaseAndConfirmationPaysOnce) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Store: could not write"};  // the faults this test injects
   test_support::ExpectedErrors expected{"Progress could not be saved", "the save file could not be written"};
   DataManager* data = OpenPopup();
   ASSERT_NE(data, nullptr);

@@ -311,6 +311,7 @@ TEST_F(DriverTest, TappableListsWhatATapCanReachByPathsTapAccepts) {
 }
 
 TEST_F(DriverTest, ScreenshotIsTheDrawnFrame) {
+  test_support::ExpectedErrors expected_faults{"Could not write"};  // the faults this test injects
   test_support::ExpectedErrors expected{"Could not save picture"};
   auto file = std::filesystem::temp_directory_path() / ("stellapix-driver-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(driver->RunScript("screenshot " + file.string() + "\n"));

@@ -12,6 +12,7 @@
 #include "engine/io/file_faults.h"
 #include "engine/io/paths.h"
 #include "temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -43,6 +44,7 @@ TEST_F(FileUtilTest, AtomicWriteReplacesContent) {
 // naming the step each time, never a success; the old file stays before the rename; no temporary is
 // left; and a write after a one-time fault succeeds again.
 TEST_F(FileUtilTest, EveryFailingStepIsAnErrorAndTheNextWriteTriesAgain) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Refusing to delete"};  // the faults this test injects
   const FileStep steps[] = {FileStep::Open,   FileStep::Write,      FileStep::Fsync,      FileStep::Close,
                             FileStep::Rename, FileStep::FolderOpen, FileStep::FolderFsync};
   const std::string path = folder_ / "save.dat";
@@ -68,6 +70,7 @@ TEST_F(FileUtilTest, EveryFailingStepIsAnErrorAndTheNextWriteTriesAgain) {
 }
 
 TEST_F(FileUtilTest, FaultsMatchTheNamedFileOnly) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Refusing to delete"};  // the faults this test injects
   FileFaults::Fail(FileStep::Open, EIO, FileFaults::Repeat::Always, "saves.json");
   EXPECT_TRUE(WriteFileAtomic(folder_ / "settings.json", std::string("x")));
   EXPECT_FALSE(WriteFileAtomic(folder_ / "saves.json", std::string("x")));
@@ -143,6 +146,7 @@ TEST_F(FileUtilTest, AppendDoesNotFollowLinksAndReportsFailures) {
 }
 
 TEST_F(FileUtilTest, DeleteTreeInsideRemovesALinkedFolderNotWhatItPointsTo) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Refusing to delete"};  // the faults this test injects
   testing::TempFolder outside;
   outside.Write("Images/keep.png", "mine");
   std::filesystem::create_symlink(outside.path(), folder_ / "data");
@@ -168,6 +172,7 @@ TEST_F(FileUtilTest, LimitedReadRefusesLargeFiles) {
 }
 
 TEST_F(FileUtilTest, WriteIntoAFileInsteadOfAFolderFails) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Refusing to delete"};  // the faults this test injects
   const std::string blocker = folder_ / "blocker";
   ASSERT_TRUE(WriteFileAtomic(blocker, std::string("x")));
   EXPECT_FALSE(WriteFileAtomic(blocker + "/inner.dat", std::string("y")));

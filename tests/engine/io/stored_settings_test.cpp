@@ -13,6 +13,7 @@
 #include "engine/io/json_record.h"
 #include "engine/io/paths.h"
 #include "temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -96,6 +97,7 @@ TEST_F(StoredSettingsTest, PauseAndQuitWritePendingChanges) {
 
 // A failed write used to put memory back as it was, so the value was lost even once the disk recovered.
 TEST_F(StoredSettingsTest, FailedWriteKeepsTheValuesAndTheNextChangeWritesThem) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Could not store preference value", "Stored settings file"};  // the faults this test injects
   StoredSettings::SetInt("kept", 1);
   StoredSettings::SetInt("gone", 1);
   ASSERT_TRUE(StoredSettings::Save());
@@ -124,6 +126,7 @@ TEST_F(StoredSettingsTest, FailedWriteKeepsTheValuesAndTheNextChangeWritesThem) 
 
 // The process dies while the disk refuses the write: the file keeps the last written values.
 TEST_F(StoredSettingsTest, KilledWithAPendingChangeTheFileHoldsTheLastWrittenValues) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Could not store preference value", "Stored settings file"};  // the faults this test injects
   StoredSettings::SetInt("level", 4);
   ASSERT_TRUE(StoredSettings::Save());
   FileFaults::Abandon(FileStep::Rename, "settings.json");
@@ -139,6 +142,7 @@ TEST_F(StoredSettingsTest, KilledWithAPendingChangeTheFileHoldsTheLastWrittenVal
 }
 
 TEST_F(StoredSettingsTest, OversizedFileIsKeptAsideAndManyKeysStillLoad) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Could not store preference value", "Stored settings file"};  // the faults this test injects
   std::string many = "{";
   for (int i = 0; i < 5000; ++i)
     many += (i ? ",\"k" : "\"k") + std::to_string(i) + R"(":{"int":)" + std::to_string(i) + "}";
@@ -159,6 +163,7 @@ TEST_F(StoredSettingsTest, OversizedFileIsKeptAsideAndManyKeysStillLoad) {
 }
 
 TEST_F(StoredSettingsTest, BrokenFileIsMovedAsideAndStoreStartsEmpty) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Could not store preference value", "Stored settings file"};  // the faults this test injects
   // The second: 50,000 levels overflowed the parser's stack at every start.
   for (const std::string& broken : {std::string("{\"coins\":{\"int\":5"),
                                    "{\"a\":{\"string\":" + std::string(50'000, '[') + "}}"}) {

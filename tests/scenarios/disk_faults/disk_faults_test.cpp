@@ -15,6 +15,7 @@
 #include "engine/io/file_faults.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ const FileStep kSteps[] = {FileStep::Open,   FileStep::Write,      FileStep::Fsy
 class DiskFaults : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DiskFaults, EveryStepFailsLoudlyKeepsTheOldFileAndIsRetried) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "could not write the mask file", "Progress could not be saved", "the save file could not be written", "Store: could not write"};  // the faults this test injects
   const Case& c = GetParam();
   for (FileStep step : kSteps) {
     const int error = step == FileStep::Write || step == FileStep::Rename ? EIO : ENOSPC;
