@@ -17,6 +17,18 @@ if(STELLAPIX_SANITIZE)
                                               -fno-sanitize-recover=undefined)
   target_link_options(sp_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(STELLAPIX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "STELLAPIX_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  # float-cast-overflow is named on purpose: it is the check the gcc sanitizer build lacks. Recovering from a
+  # report would let the fuzzer run past the fault.
+  # clang 14 cannot assemble coroutines with the indirect-call type check and coverage together
+  # ("Cannot represent a difference across sections"), so that one check is left out.
+  target_compile_options(sp_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+                                              -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(sp_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+endif()
 target_include_directories(sp_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(sp_options INTERFACE STELLAPIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
@@ -35,13 +47,22 @@ function(sp_test name)
   cmake_parse_arguments(M "" "LOCK" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE sp_options ${M_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE sp_options ${M_DEPS} GTest::gtest sp_test_main)
   set(props LABELS "${M_LABELS}")
   if(M_LOCK)
     list(APPEND props RESOURCE_LOCK ${M_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES ${props})
+endfunction()
+
+# sp_shots(NAME SOURCE [DEPS libs...]) — a picture tool built on a test world: a GoogleTest program that
+# is not part of the test suite. Run by hand; it writes PNGs for a person to look at and fails when a
+# control it taps or a picture it writes is missing.
+function(sp_shots name source)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE sp_options ${M_DEPS} GTest::gtest sp_test_main)
 endfunction()
 
 # Adds every subfolder of the calling folder that has its own CMakeLists.txt.

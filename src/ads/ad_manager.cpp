@@ -6,6 +6,7 @@
 
 #include "ads/ad_mob.h"
 #include "data/data_manager.h"
+#include "engine/core/clock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -129,7 +130,7 @@ std::string AdManager::GetRemainingTime(double ms) {
 void AdManager::ShowAd() {
   if (usingMixed) {
     // The draw picks the provider; the other one is not part of this game, so a 0 only waits.
-    std::minstd_rand pick(static_cast<unsigned>(engine::DateTime::Now().Millisecond()) + 1u);
+    std::minstd_rand pick(static_cast<unsigned>(engine::Clock::Now().Millisecond()) + 1u);
     const int draw = static_cast<int>(pick() % 2);
     StartLoading();
     if (draw == 1) AdMob::ShowAdMobRewardedVideo();

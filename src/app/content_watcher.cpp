@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/image/image_codec.h"
 #include "engine/io/file_util.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/resource_store.h"
 #include "engine/io/stored_settings.h"
 #include "engine/ui/canvas.h"
@@ -151,6 +152,11 @@ std::vector<std::string> ContentWatcher::Check(const std::vector<std::string>& c
     } else if (IsPicture(rel)) {
       if (!engine::DecodeImage(*bytes)) problems.push_back(rel + ": not a picture the game can decode");
     } else if (fs::path(rel).extension() == ".json") {
+      // Counted first: the parser below recurses once per level and would overflow the stack.
+      if (!engine::JsonNestingWithin(*bytes)) {
+        problems.push_back(rel + ": nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
+        continue;
+      }
       try {
         const nlohmann::json parsed = nlohmann::json::parse(*bytes);
         (void)parsed;

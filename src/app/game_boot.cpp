@@ -17,6 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/io/file_util.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/paths.h"
 #include "engine/io/resource_store.h"
 #include "engine/io/stored_settings.h"
@@ -53,9 +54,9 @@ std::vector<engine::SceneEntry> ReadBuildList(const std::string& assets) {
     engine::Log::Error("No build list at " + file + "; using scenes/start.json and scenes/level.json");
     return DefaultBuildList();
   }
-  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  const nlohmann::json doc = engine::ParseJsonAs<nlohmann::json>(*text).value_or(nlohmann::json());
   std::vector<engine::SceneEntry> out;
-  if (!doc.is_discarded() && doc.is_object() && doc.contains("scenes") && doc["scenes"].is_array()) {
+  if (doc.is_object() && doc.contains("scenes") && doc["scenes"].is_array()) {
     for (const auto& entry : doc["scenes"]) {
       if (!entry.is_object() || !entry.value("name", nlohmann::json()).is_string() ||
           !entry.value("file", nlohmann::json()).is_string()) {
@@ -78,6 +79,8 @@ std::vector<engine::SceneEntry> ReadBuildList(const std::string& assets) {
 void BootGame(const BootOptions& options) {
   engine::Paths::SetAssetsPath(options.assets);
   engine::Paths::SetPersistentDataPath(options.data);
+  // Before anything reads the folder: a save killed midway left its temporary behind.
+  engine::RemoveLeftoverTemporaries(engine::Paths::PersistentDataPath());
   engine::StoredSettings::Reload();
   if (options.seed) engine::Random::InitState(*options.seed);
   engine::Screen::SetSize(options.width, options.height);

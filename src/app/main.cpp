@@ -19,8 +19,10 @@
 #include "app/content_watcher.h"
 #include "app/game_boot.h"
 #include "engine/automation/driver.h"
+#include "engine/backend/headless/quit_signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "platform/browser/browser.h"
 #ifdef STELLAPIX_HAVE_SDL
 #include "engine/backend/sdl/sdl_app.h"
 #endif
@@ -167,6 +169,9 @@ int RunHeadless(const Flags& flags) {
       return 1;
     }
   }
+  engine::QuitSignals::Install();
+  // Links are recorded and logged, never handed to the desktop: a headless run has nobody to read them.
+  platform::Browser::Install(std::make_unique<platform::RecordingBrowser>());
   BootGame(flags.boot);
   if (flags.watch) ContentWatcher::Start(flags.boot.assets);
   engine::Driver driver(std::cout);

@@ -15,6 +15,7 @@ Json Section(const std::string& key) {
   const DataManager* data = DataManager::Instance;
   if (!data) return nullptr;
   if (key == "coins") return data->coins;
+  if (key == "coinLedger") return data->coinLedger.ToJson();
   if (key == "currentDir") return data->currentDir;
   if (key == "language") return engine::StoredSettings::GetString("language", "english");
   if (key == "isLocalizedTextReady") return data->isLocalizedTextReady;
@@ -23,7 +24,7 @@ Json Section(const std::string& key) {
   return nullptr;
 }
 
-constexpr const char* kKeys[] = {"coins", "currentDir", "language", "isLocalizedTextReady", "unlockedDirs", "saveData"};
+constexpr const char* kKeys[] = {"coins", "coinLedger", "currentDir", "language", "isLocalizedTextReady", "unlockedDirs", "saveData"};
 
 }  // namespace
 

@@ -56,7 +56,9 @@ CurrentTask DataManager::GetData(const std::string& dirName) {
 CurrentTask DataManager::GetData() { return GetData(currentDir); }
 
 void DataManager::EarnCoins(int value, bool sound) {
+  const int before = coins;
   coins = AddCoins(coins, value);
+  coinLedger.Earned(coins - before, coins);
   if (sound && MusicManager::instance) MusicManager::instance->PlaySound("coins");
   if (saveInstance) saveInstance->SetCoinsData(coins);
   if (hooks.refreshCoinsDisplay) hooks.refreshCoinsDisplay(coins);
@@ -67,7 +69,9 @@ void DataManager::SpendCoins(int hint, const void*) {
     engine::Log::Error("SpendCoins: no hint prices are known in this build");
     return;
   }
+  const int before = coins;
   coins = AddCoins(coins, -int64_t{hooks.hintCost(hint)});
+  coinLedger.Spent(before - coins, coins);
   if (saveInstance) saveInstance->SetCoinsData(coins);
   if (hooks.refreshCoinsDisplay) hooks.refreshCoinsDisplay(coins);
 }
@@ -126,6 +130,7 @@ void DataManager::InitializeSaveData() {
   saveInstance = std::make_unique<SaveManager>(path, startCoins);
   CorrectSavedValues();
   coins = saveInstance->GetCoins();
+  coinLedger.Set(coins);
   // A reset of the saved data runs this again; the controllers and the save handler stay single.
   if (!controllers_attached_) {
     controllers_attached_ = true;
@@ -155,6 +160,7 @@ void DataManager::CheckIsPopupNeeded(const std::string& saveString) {
 void DataManager::SaveFromGP(const DataToSave& data) {
   if (!saveInstance) return;
   coins = data.coinsCount;
+  coinLedger.Set(coins);
   saveInstance->SetCoinsData(data.coinsCount);
   saveInstance->SetAds(data.ads);
   for (const auto& info : data.levelsInfo)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/ads_iap_settings.h"
+#include "data/coin_ledger.h"
 #include "data/current_task.h"
 #include "data/data_manager_hooks.h"
 #include "data/element_type.h"
@@ -78,6 +79,7 @@ class DataManager : public engine::Component {
   std::unique_ptr<SaveManager> saveInstance;
   std::string path;                                // the save file; empty before boot
   int coins = 0;
+  CoinLedger coinLedger;                           // every change of `coins`, for the state dump
   std::string currentDir;
   CurrentTask dictionary;
   std::vector<TasksDictionary> levelsData;

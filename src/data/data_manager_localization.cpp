@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "data/data_manager.h"
@@ -25,6 +29,21 @@ void ShowLanguagePopup() {
   engine::Log::Warning("No language popup in the scene to let the player choose a language");
 }
 
+// Working copies of the language tables live in a folder of their own: beside the game's files, a
+// language named "saves" or "settings" would have replaced the player's progress or settings.
+constexpr const char* kWorkingCopyFolder = "languages";
+constexpr std::string_view kOwnFileNames[] = {"saves", "settings", "notifications", "store_transactions"};
+
+// Copies made before the folder existed move in once; a game file that only shares the name stays.
+void MoveOldWorkingCopy(const std::string& language, const std::string& working_path) {
+  if (std::find(std::begin(kOwnFileNames), std::end(kOwnFileNames), language) != std::end(kOwnFileNames)) return;
+  const std::string old_path = engine::Paths::Combine(engine::Paths::PersistentDataPath(), language + ".json");
+  if (!engine::FileExists(old_path) || engine::FileExists(working_path)) return;
+  std::error_code ec;
+  std::filesystem::rename(old_path, working_path, ec);
+  if (ec) engine::Log::Warning("Could not move the working copy " + old_path + " to " + working_path + ": " + ec.message());
+}
+
 }  // namespace
 
 bool DataManager::IsKnownLanguage(const std::string& name) const {
@@ -42,12 +61,16 @@ void DataManager::InitLanguage() {
 void DataManager::LoadLocalizedText(const std::string& fileName) {
   std::optional<std::string> text;
   // The name reaches file paths: only the shipped languages may form one.
-  if (!IsKnownLanguage(fileName)) {
+  const bool known = IsKnownLanguage(fileName);
+  if (!known) {
     engine::Log::Error("Language \"" + fileName + "\" is not one of the shipped languages; its table is not read");
   } else {
     const std::string file = fileName + ".json";
     const std::string shipped_path = engine::Paths::Combine(engine::Paths::StreamingAssetsPath(), file);
-    const std::string working_path = engine::Paths::Combine(engine::Paths::PersistentDataPath(), file);
+    const std::string working_folder = engine::Paths::Combine(engine::Paths::PersistentDataPath(), kWorkingCopyFolder);
+    const std::string working_path = engine::Paths::Combine(working_folder, file);
+    engine::EnsureDirectory(working_folder);
+    MoveOldWorkingCopy(fileName, working_path);
     const std::string editor_path =
         engine::Paths::Combine(engine::Paths::Combine(engine::Paths::AssetsPath(), "Lumenfold/Resources"), "english.json");
 
@@ -69,7 +92,7 @@ void DataManager::LoadLocalizedText(const std::string& fileName) {
     if (!table) engine::Log::Error("Language table " + fileName + ".json cannot be parsed: " + why);
   } else if (text) {
     engine::Log::Error("Language table " + fileName + ".json is empty");
-  } else {
+  } else if (known) {  // an unknown name has had its line
     engine::Log::Error("Language table " + fileName + ".json was not found");
   }
 

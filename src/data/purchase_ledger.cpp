@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
+#include "engine/io/json_parse.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ void PurchaseLedger::Load(const std::optional<std::string>& saveText) {
   fileBehind_ = false;
   if (path_.empty() || !engine::FileExists(path_)) return;
   auto text = engine::ReadFile(path_);
-  auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  const nlohmann::json json =
+      text ? engine::ParseJsonAs<nlohmann::json>(*text).value_or(nlohmann::json()) : nlohmann::json();
   if (!json.is_object()) {
     engine::Log::Warning("Purchases: " + path_ + " is unreadable; purchases credited before are not known");
     fileBehind_ = true;

@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/io/json_parse.h"
+
 using Json = nlohmann::ordered_json;
 
 namespace save_json {
@@ -133,12 +135,13 @@ std::optional<DataToSave> FromJson(const Json& json, std::string* why) {
 }
 
 std::optional<DataToSave> Parse(std::string_view text, std::string* why) {
-  Json json = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (json.is_discarded()) {
-    if (why) *why = "the text is not valid JSON";
+  std::string reason;
+  auto json = engine::ParseJsonAs<Json>(text, &reason);
+  if (!json) {
+    if (why) *why = "the text is " + reason;
     return std::nullopt;
   }
-  return FromJson(json, why);
+  return FromJson(*json, why);
 }
 
 }  // namespace save_json

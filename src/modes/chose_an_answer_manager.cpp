@@ -8,7 +8,7 @@
 #include "data/data_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/automation/state_dump.h"
-#include "engine/core/date_time.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/serialize/component_registry.h"
@@ -239,7 +239,7 @@ engine::Routine ChoseAnAnswerManager::HandleBet(engine::Transform* main, LevelIn
     answers.erase(answers.begin());
     answer_buttons_.push_back(button);
 
-    engine::Random::InitState(static_cast<uint32_t>(engine::DateTime::Now().Ticks()));
+    engine::Random::InitState(static_cast<uint32_t>(engine::Clock::Now().Ticks()));
     co_await engine::WaitForSeconds{engine::Random::Range(0.1f, 0.45f)};
 
     button->gameObject().SetActive(true);

@@ -20,6 +20,6 @@ void Dev_ButtonManager::OnEnable() { sManager = engine::GameObject::FindObjectOf
 void Dev_ButtonManager::OpenGameLink() {
   const std::string link = TrimBlanks(myUrl);
   if (link.empty()) return;  // a button no game was put on
-  engine::Log::Info("Static URL - " + link);
+  engine::Log::Info("Static URL - " + engine::EscapeControls(link));
   platform::Browser::Current().OpenLink(link);
 }

@@ -1,6 +1,8 @@
 #include "promo/dev_server_manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -14,11 +16,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/popup_watch.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "platform/net/http_client.h"
 #include "promo/dev_button_manager.h"
 #include "promo/dev_main_menu_manager.h"
 #include "promo/game_list.h"
+#include "promo/picture_job.h"
 
 namespace {
 
@@ -34,11 +38,13 @@ std::optional<engine::Texture> DecodePicture(const std::string& bytes) {
   return engine::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), limits);
 }
 
-// The whole "data" folder belongs to this cache; removing it also drops half-written pictures.
+size_t Fingerprint(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
+
+// The whole "data" folder belongs to this cache; removing it also drops half-written pictures. A link
+// planted on the way is removed as a link: what it points to is not the game's to delete.
 void DeleteFolder(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
-  if (ec) engine::Log::Error("Could not delete the promotion cache folder " + path + ": " + ec.message());
+  if (!engine::DeleteTreeInside(engine::Paths::PersistentDataPath(), path))
+    engine::Log::Error("Could not delete the promotion cache folder " + path);
 }
 
 // The main menu's side of the module while the start scene is the one shown.
@@ -115,6 +121,11 @@ engine::Routine Dev_ServerManager::DownloadTextData(std::string url) {
     co_return;
   }
   GameList list = GameList::Parse(request->body());
+  if (list.games() > kMaxGames) {
+    engine::Log::Warning("Promotion game list has " + std::to_string(list.games()) + " games; the first " +
+                         std::to_string(kMaxGames) + " are used");
+    list.KeepGames(kMaxGames);
+  }
   listOfWords = std::move(list.lines);
   listOfImagesUrls = std::move(list.imageUrls);
   listOfAppUrls = std::move(list.appUrls);
@@ -144,20 +155,36 @@ engine::Routine Dev_ServerManager::DownloadAndStoreSpritesToList(std::string url
   auto request = Fetch(TrimBlanks(url), kMaxPictureBytes);
   while (!request->done()) co_await engine::NextFrame{};
   if (request->ok()) {
-    if (auto picture = DecodePicture(request->body())) {
+    auto job = PictureJob::Start(request->body(), buttonSide());
+    while (!job->done()) co_await engine::NextFrame{};
+    if (job->texture) {
+      decodedPictures_[url] = Fingerprint(request->body());
       if (index >= 0 && static_cast<size_t>(index) < listOfDownloadedSprites.size())
-        listOfDownloadedSprites[index] = MakeSprite(std::make_shared<engine::Texture>(std::move(*picture)));
+        listOfDownloadedSprites[index] = MakeSprite(job->texture);
     } else {
-      engine::Log::Warning("Promotion picture is not a readable PNG or JPEG: " + url);
+      engine::Log::Warning("Promotion picture is not a readable PNG or JPEG: " + engine::EscapeControls(url));
     }
   } else {
     engine::Log::Warning("Promotion picture: " + request->error());
   }
-  for (size_t i = 0; i < listOfAppUrls.size(); ++i) {
-    const std::string key = "AppUrl" + std::to_string(i);
-    if (!StoredSettings::HasKey(key) || StoredSettings::GetString(key) != listOfAppUrls[i])
-      StoredSettings::SetString(key, listOfAppUrls[i]);
-  }
+  StoreLinks();
+}
+
+// One settings write for the whole list, and none when the links are stored already.
+void Dev_ServerManager::StoreLinks() {
+  std::vector<std::pair<std::string, std::string>> links;
+  links.reserve(listOfAppUrls.size());
+  for (size_t i = 0; i < listOfAppUrls.size(); ++i) links.emplace_back("AppUrl" + std::to_string(i), listOfAppUrls[i]);
+  StoredSettings::SetStrings(links);
+}
+
+int Dev_ServerManager::buttonSide() const {
+  float side = 0;
+  if (auto* menu = engine::GameObject::FindObjectOfType<Dev_MainMenuManager>(true))
+    for (engine::Button* button : menu->listOfMoreGamesButtons)
+      if (auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr)
+        side = std::max({side, rect->width(), rect->height()});
+  return side >= 1 ? static_cast<int>(std::ceil(side)) : kDefaultButtonSide;
 }
 
 engine::Routine Dev_ServerManager::DownloadOfflineImages(std::string url, std::string path, std::string imgName) {
@@ -169,9 +196,14 @@ engine::Routine Dev_ServerManager::DownloadOfflineImages(std::string url, std::s
     co_return;
   }
   // Only pictures reach the cache, so a later start never has to read anything else from it.
-  if (!DecodePicture(request->body())) {
-    engine::Log::Error("Promotion picture for the cache is not a readable PNG or JPEG: " + url);
-    co_return;
+  auto known = decodedPictures_.find(url);
+  if (known == decodedPictures_.end() || known->second != Fingerprint(request->body())) {
+    auto job = PictureJob::Start(request->body(), 1);
+    while (!job->done()) co_await engine::NextFrame{};
+    if (!job->texture) {
+      engine::Log::Error("Promotion picture for the cache is not a readable PNG or JPEG: " + engine::EscapeControls(url));
+      co_return;
+    }
   }
   engine::Log::Info("Success");
   if (!saveImage(engine::Paths::Combine(engine::Paths::Combine(path, "Images"), imgName), request->body())) co_return;
@@ -220,6 +252,7 @@ void Dev_ServerManager::GetOfflineImagesFromDisk(const std::string& path) {
   const int count = StoredSettings::GetInt("VM_OfflineImages", 0);
   for (int i = 0; i < count; ++i) {
     auto texture = LoadPNG(engine::Paths::Combine(path, "Image" + std::to_string(i) + ".png"));
+    if (texture) texture = std::make_shared<engine::Texture>(ShrinkToFit(*texture, buttonSide()));
     listOfTextures.push_back(texture);
     listOfOfflineImages.push_back(MakeSprite(texture));
   }

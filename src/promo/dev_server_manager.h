@@ -7,6 +7,9 @@
 //
 // Downloaded pictures are kept by game index (a null entry until that picture arrives), so a button
 // always shows the picture of the game whose link it opens, whatever order the downloads finish in.
+// A server decides how much it sends, so the list is cut at kMaxGames games, every picture is decoded
+// once, off the main thread, and kept only at its button's size.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,8 @@ class Dev_ServerManager : public engine::Component {
   static constexpr size_t kMaxPictureBytes = 4u << 20;
   static constexpr size_t kMaxListBytes = 256u << 10;
   static constexpr int kMaxPictureSide = 2048;
+  static constexpr size_t kMaxGames = 48;
+  static constexpr int kDefaultButtonSide = 256;  // when no panel button tells its size
 
   int imgOfflineCount = 0;
   std::string savePath;
@@ -64,6 +69,7 @@ class Dev_ServerManager : public engine::Component {
   void GetOfflineAppLinks();
 
   int downloadedCount() const;     // pictures of this run's list already in memory
+  int buttonSide() const;          // the longest side of the panel's buttons: what pictures shrink to
   std::string imagesFolder() const;  // <persistent data>/data/Images
   static std::shared_ptr<engine::Sprite> MakeSprite(std::shared_ptr<engine::Texture> texture);
   // A menu built after the pictures were handed out (the reload after the language choice, a return
@@ -76,4 +82,9 @@ class Dev_ServerManager : public engine::Component {
   void FillInOrder(Dev_MainMenuManager& menu, Source source, size_t games);
   void FillAtRandom(Dev_MainMenuManager& menu, Source source, size_t games);
   static bool Reachable();
+  void StoreLinks();
+
+  // Fingerprints of picture bytes that decoded, by address: the cache copy of the same bytes is known
+  // good without decoding it a second time.
+  std::map<std::string, size_t> decodedPictures_;
 };

@@ -16,6 +16,12 @@ GameList GameList::Parse(std::string_view text) {
   return list;
 }
 
+void GameList::KeepGames(size_t count) {
+  if (lines.size() > count * 3) lines.resize(count * 3);
+  for (auto* list : {&imageUrls, &appUrls, &names})
+    if (list->size() > count) list->resize(count);
+}
+
 std::string TrimBlanks(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n";
   size_t first = text.find_first_not_of(kBlanks);

@@ -15,6 +15,8 @@ struct GameList {
 
   static constexpr size_t kRandomModeLines = 39;  // 13 complete games: the panel draws 12 of them
   bool isRandom() const { return lines.size() >= kRandomModeLines; }
+  size_t games() const { return imageUrls.size(); }
+  void KeepGames(size_t count);  // drops every line from game `count` on
 
   static GameList Parse(std::string_view text);
 };

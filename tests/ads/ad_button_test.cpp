@@ -6,6 +6,7 @@
 #include "engine/io/stored_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TEST_F(AdButtonTest, TheCooldownSurvivesTheSceneAndAClockMovedBackEndsIt) {
 }
 
 TEST_F(AdButtonTest, WithoutALoadedVideoTheTapWaitsAndAsksForOne) {
+  test_support::ExpectedErrors expected{"AD FAILED TO LOAD"};
   world.ads().options().fillRate = 0;  // nothing loads at boot
   world.Boot({{"Animals", {"cat"}}});
   world.Seconds(0.2);

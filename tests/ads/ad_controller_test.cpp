@@ -12,6 +12,7 @@
 #include "hints/win_popup.h"
 #include "play/common.h"
 #include "play/level_hooks.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -251,6 +252,7 @@ TEST_F(AdControllerTest, TheSimplifiedPopupOffersTheMultiplyVideoToo) {
 
 TEST_F(AdControllerTest, FailedLoadsAreLoggedByKindAndTheNextShowAttemptAsksAgain) {
   world.ads().options().failNext = 3;
+  test_support::ExpectedErrors expected{"AD FAILED TO LOAD"};
   LogCapture log;
   world.Boot({{"Animals", {"cat"}}});
   world.Seconds(0.2);

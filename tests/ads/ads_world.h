@@ -14,9 +14,6 @@
 #include "ads/ad_mob.h"
 #include "ads/register_ads_components.h"
 #include "data/data_manager.h"
-#include "data/register_data_components.h"
-#include "engine/anim/register_anim_components.h"
-#include "engine/audio/register_audio_components.h"
 #include "engine/automation/state_dump.h"
 #include "engine/backend/headless/headless_loop.h"
 #include "engine/core/date_time.h"
@@ -25,19 +22,14 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
-#include "engine/particles/register_particle_components.h"
 #include "engine/serialize/scene_file.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/register_ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "hints/hint_popup.h"
-#include "hints/register_hints_components.h"
-#include "menus/register_menus_components.h"
 #include "menus/resolution_solver.h"
 #include "platform/analytics/analytics_service.h"
 #include "platform/ads/local_ad_service.h"
 #include "play/level_manager.h"
-#include "play/register_play_components.h"
 #include "play/ui_manager.h"
 #include "../support/test_game_world.h"
 #include "../support/test_levels.h"
@@ -53,7 +45,7 @@ class AdsWorld {
   engine::DateTime clock{2026, 12, 23, 12, 0, 0};
 
   explicit AdsWorld(int width = 1080, int height = 1920) {
-    test_support::RegisterLevelSceneComponents();
+    test_support::RegisterGame();
     engine::Log::SetQuiet(true);
     test_support::ResetEngine(width, height);
     folder_.emplace("ads");

@@ -12,10 +12,7 @@
 
 #include "../support/test_game_world.h"
 #include "data/data_manager.h"
-#include "data/register_data_components.h"
-#include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/register_audio_components.h"
 #include "engine/audio/silent_mixer.h"
 #include "engine/backend/headless/headless_loop.h"
 #include "engine/core/engine.h"
@@ -26,11 +23,9 @@
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
 #include "engine/serialize/scene_file.h"
-#include "engine/ui/register_ui_components.h"
 #include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
 #include "menus/music_manager.h"
-#include "notify/register_notify_components.h"
 
 class ContentWorld {
  public:
@@ -42,9 +37,7 @@ class ContentWorld {
   engine::HeadlessLoop loop;
 
   ContentWorld() {
-    test_support::RegisterOnce<engine::RegisterUiComponents, engine::RegisterAnimComponents,
-                               engine::RegisterAudioComponents, RegisterDataComponents, RegisterMenusSoundComponents,
-                               RegisterNotifyComponents>();
+    test_support::RegisterGame();
     test_support::ResetEngine();
     folder_.emplace("content");
     engine::Templates::ClearCache();

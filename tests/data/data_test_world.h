@@ -13,7 +13,9 @@
 #include "engine/core/scene_manager.h"
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
+#include "engine/serialize/scene_file.h"
 #include "../engine/io/temp_folder.h"
+#include "../support/test_game_world.h"
 
 class DataTestWorld {
  public:
@@ -22,6 +24,7 @@ class DataTestWorld {
   bool with_language_popup = true;
 
   DataTestWorld() {
+    test_support::RegisterGame();
     engine::Engine::Reset();
     engine::Paths::SetPersistentDataPath(data_.path());
     engine::Paths::SetAssetsPath(assets_.path());
@@ -30,6 +33,11 @@ class DataTestWorld {
     for (const char* table : {"english.json", "spanish.json"})
       std::filesystem::copy_file(std::string(STELLAPIX_SOURCE_DIR) + "/tests/data/fixtures/" + table,
                                  (assets_ / "streaming/") + table);
+    // The chooser builds one button per language from the game's own template.
+    std::filesystem::create_directories(assets_ / "resources/~PREFABS");
+    std::filesystem::copy_file(std::string(STELLAPIX_SOURCE_DIR) + "/assets/resources/~PREFABS/Language.json",
+                               assets_ / "resources/~PREFABS/Language.json");
+    engine::Templates::ClearCache();
     engine::SceneManager::SetBuildList({{"Start", [this] { BuildStart(); }}, {"Level", [] {
                                           engine::GameObject::Create("LevelRoot");
                                         }}});

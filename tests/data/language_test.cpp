@@ -10,6 +10,7 @@
 #include "engine/io/file_util.h"
 #include "engine/text/unicode.h"
 #include "engine/ui/text.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -90,10 +91,35 @@ TEST_F(LanguageTest, ASingleLanguageIsStoredAtEveryBoot) {
 }
 
 TEST_F(LanguageTest, AWorkingCopyThatDiffersIsReplacedByTheShippedTable) {
+  // A copy from before working copies had their own folder moves there once, then is refreshed.
   ASSERT_TRUE(engine::WriteFileAtomic(world.DataFile("english.json"), R"({"gameItems":[{"key":0,"value":"Old"}]})"));
   DataManager* data = world.Boot();
   EXPECT_EQ(data->GetLocalizedValue(ElementType::play_button), "Play");
-  EXPECT_EQ(*engine::ReadFile(world.DataFile("english.json")), *engine::ReadFile(world.ShippedTable("english.json")));
+  EXPECT_FALSE(engine::FileExists(world.DataFile("english.json")));
+  EXPECT_EQ(*engine::ReadFile(world.DataFile("languages/english.json")), *engine::ReadFile(world.ShippedTable("english.json")));
+}
+
+// A language named like one of the game's own files used to write its table over that file: "saves"
+// wiped the player's progress.
+TEST_F(LanguageTest, ALanguageNamedLikeAGameFileLeavesThatFileAlone) {
+  world.configure = [](DataManager& d) { d.Languages = {"english", "saves", "settings"}; };
+  for (const char* name : {"saves.json", "settings.json"})
+    std::filesystem::copy_file(world.ShippedTable("english.json"), world.ShippedTable(name));
+  DataManager* data = world.Boot();
+  data->EarnCoins(321, false);
+  data->ResetHintsOnLanguageChange();  // writes the save file
+  engine::StoredSettings::SetInt("marker", 1);
+  ASSERT_TRUE(engine::StoredSettings::Save());
+  const std::string saves = *engine::ReadFile(world.DataFile("saves.json"));
+  const std::string settings = *engine::ReadFile(world.DataFile("settings.json"));
+  for (const char* language : {"saves", "settings"}) {
+    data->LoadLocalizedText(language);
+    EXPECT_TRUE(data->isLocalizedTextReady) << language;
+  }
+  engine::StoredSettings::Save();
+  EXPECT_EQ(*engine::ReadFile(world.DataFile("saves.json")), saves);
+  EXPECT_EQ(*engine::ReadFile(world.DataFile("settings.json")), settings);
+  EXPECT_TRUE(engine::FileExists(world.DataFile("languages/saves.json")));
 }
 
 TEST_F(LanguageTest, MissingKeysShowNoValueAndLabelsCanBeUpperCase) {
@@ -134,6 +160,7 @@ TEST_F(LanguageTest, UpperCaseFollowsTheCurrentCulture) {
 TEST_F(LanguageTest, AnUnreadableTableLeavesThePreviousCatalogueAndNoTexts) {
   DataManager* data = world.Boot();
   ASSERT_TRUE(engine::WriteFileAtomic(world.ShippedTable("spanish.json"), "{\"tasksData\": [ oops"));
+  test_support::ExpectedErrors expected{"cannot be parsed"};
   LogCapture log;
   data->LoadLocalizedText("spanish");
   EXPECT_TRUE(log.Contains("spanish.json cannot be parsed", LogLevel::Error));
@@ -147,6 +174,7 @@ TEST_F(LanguageTest, NoTableAnywhereFallsBackToTheFirstLanguage) {
   world.configure = [](DataManager& d) { d.Languages = {"spanish", "english"}; };
   engine::StoredSettings::SetString("language", "english");
   std::filesystem::remove(world.ShippedTable("english.json"));
+  test_support::ExpectedErrors expected{"was not found"};
   LogCapture log;
   DataManager* data = world.Boot();
   EXPECT_FALSE(data->isLocalizedTextReady);
@@ -157,6 +185,7 @@ TEST_F(LanguageTest, NoTableAnywhereFallsBackToTheFirstLanguage) {
 
 TEST_F(LanguageTest, ANameOutsideTheLanguageListNeverFormsAPath) {
   engine::StoredSettings::SetString("language", "../../etc/passwd");
+  test_support::ExpectedErrors expected{"is not one of the shipped languages"};
   LogCapture log;
   DataManager* data = world.Boot();
   EXPECT_TRUE(log.Contains("is not one of the shipped languages", LogLevel::Error));

@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TruncatedJson", save_file::ToHex(R"({"coinsCount":1,"ads":tr)"), "not valid JSON"},
         BadFile{"InvalidUtf8", save_file::ToHex("{\"levelsInfo\":[{\"directoryName\":\"\xC3\x28\"}]}"),
                 "not valid JSON"},
+        // 200,000 levels overflowed the parser's stack at every start, before the file could be set aside.
+        BadFile{"NestedTooDeep", save_file::ToHex("{\"x\":" + std::string(200'000, '[')), "nested deeper"},
         BadFile{"ArrayAtTop", save_file::ToHex("[1,2]"), "not a JSON object"},
         BadFile{"CoinsAsText", save_file::ToHex(R"({"coinsCount":"12"})"), "\"coinsCount\" is not an integer"},
         BadFile{"CoinsTooLarge", save_file::ToHex(R"({"coinsCount":4294967296})"), "32-bit range"},

@@ -10,8 +10,10 @@
 #include "data/save_file_format.h"
 #include "data/save_manager.h"
 #include "engine/core/log.h"
+#include "engine/io/file_faults.h"
 #include "engine/io/file_util.h"
 #include "../engine/io/temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ using engine::LogLevel;
 
 class SaveManagerTest : public ::testing::Test {
  protected:
-  void TearDown() override { engine::SetWriteFaultForTests(engine::WriteFault::None); }
+  void TearDown() override { engine::FileFaults::Clear(); }
   engine::testing::TempFolder folder;
   std::string path = folder / "saves.json";
 };
@@ -88,6 +90,7 @@ TEST_F(SaveManagerTest, CompareWithACloudText) {
   EXPECT_TRUE(store.Compare(R"({"coinsCount":5000,"levelsInfo":[{"directoryName":"x","currentLevel":3}]})"));
   EXPECT_FALSE(store.Compare(R"({"levelsInfo":[{"directoryName":"w","currentLevel":1}]})"));
   EXPECT_FALSE(store.Compare(R"({"levelsInfo":[{"directoryName":"x","currentLevel":4}]})"));
+  test_support::ExpectedErrors expected{"is not a save record"};
   LogCapture log;
   EXPECT_TRUE(store.Compare("not json"));
   EXPECT_TRUE(log.Contains("not a save record", LogLevel::Error));
@@ -106,6 +109,7 @@ TEST_F(SaveManagerTest, TheStoreAlwaysWritesUppercase) {
 TEST_F(SaveManagerTest, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
   ASSERT_TRUE(engine::WriteFileAtomic(path, "7B22XYZ"));
   {
+    test_support::ExpectedErrors expected{"cannot be decoded"};
     LogCapture log;
     SaveManager store(path, 40);
     EXPECT_EQ(store.GetCoins(), 40);
@@ -118,19 +122,22 @@ TEST_F(SaveManagerTest, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
 
   // A second damaged file does not replace the first one kept aside.
   ASSERT_TRUE(engine::WriteFileAtomic(path, save_file::ToHex("[]")));
+  test_support::ExpectedErrors expected{"cannot be decoded"};
   SaveManager store(path, 0);
   EXPECT_EQ(*engine::ReadFile(path + ".corrupt"), "7B22XYZ");
   EXPECT_EQ(*engine::ReadFile(path + ".corrupt.1"), save_file::ToHex("[]"));
 }
 
 TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFileAndTheNextSaveTriesAgain) {
+  test_support::ExpectedErrors expected_faults{"Could not write"};  // the faults this test injects
   SaveManager store(path, 10);
   ASSERT_TRUE(store.Save(path));
   const std::string before = *engine::ReadFile(path);
 
   store.SetCoinsData(77);
-  engine::SetWriteFaultForTests(engine::WriteFault::Fail);
+  engine::FileFaults::Fail(engine::FileStep::Write, ENOSPC, engine::FileFaults::Repeat::Always);
   {
+    test_support::ExpectedErrors expected{"Progress could not be saved"};
     LogCapture log;
     EXPECT_FALSE(store.Save(path));
     EXPECT_TRUE(log.Contains("could not be saved", LogLevel::Error));
@@ -138,7 +145,7 @@ TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFileAndTheNextSaveTriesAgain) {
   EXPECT_EQ(*engine::ReadFile(path), before);
   EXPECT_EQ(store.GetCoins(), 77);
 
-  engine::SetWriteFaultForTests(engine::WriteFault::None);
+  engine::FileFaults::Clear();
   ASSERT_TRUE(store.Save(path));
   EXPECT_EQ(SaveManager(path, 0).GetCoins(), 77);
 }
@@ -173,12 +180,13 @@ TEST_F(SaveManagerTest, ACrashInTheMiddleOfASaveLeavesTheOldFile) {
 }
 
 TEST_F(SaveManagerTest, ACrashBeforeTheRenameLeavesTheOldFileAndAStrayTemporary) {
+  test_support::ExpectedErrors expected{"Progress could not be saved"};
   SaveManager store(path, 10);
   ASSERT_TRUE(store.Save(path));
   store.SetCoinsData(11);
-  engine::SetWriteFaultForTests(engine::WriteFault::CrashBeforeRename);
+  engine::FileFaults::Abandon(engine::FileStep::Rename);
   store.Save(path);
-  engine::SetWriteFaultForTests(engine::WriteFault::None);
+  engine::FileFaults::Clear();
   EXPECT_EQ(SaveManager(path, 0).GetCoins(), 10);
   ASSERT_TRUE(store.Save(path));
   EXPECT_EQ(SaveManager(path, 0).GetCoins(), 11);

@@ -18,6 +18,7 @@
 #include "engine/text/unicode.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -223,6 +224,7 @@ TEST(StartContentTest, NoOnTheCloudOfferKeepsTheLocalRecord) {
   EXPECT_EQ(data->saveInstance->GetDirectoryState("Animals")->currentLevel, 1);
   EXPECT_EQ(data->coins, 200);
 
+  test_support::ExpectedErrors expected{"is not a save record"};
   LogCapture log;
   data->CheckIsPopupNeeded("{not json");  // a broken cloud copy offers nothing
   world.loop.RunFrames(1);

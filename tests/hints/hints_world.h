@@ -14,12 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_manager.h"
-#include "data/register_data_components.h"
-#include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/register_audio_components.h"
 #include "engine/audio/silent_mixer.h"
 #include "engine/automation/state_dump.h"
 #include "engine/backend/headless/headless_loop.h"
@@ -32,18 +29,13 @@
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
 #include "engine/serialize/scene_file.h"
-#include "engine/particles/register_particle_components.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/register_ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "hints/hint_popup.h"
-#include "hints/register_hints_components.h"
 #include "menus/music_manager.h"
-#include "menus/register_menus_components.h"
 #include "platform/analytics/analytics_service.h"
 #include "platform/analytics/local_event_log.h"
 #include "play/level_manager.h"
-#include "play/register_play_components.h"
 #include "play/ui_manager.h"
 #include "../support/test_game_world.h"
 #include "../support/test_levels.h"
@@ -64,7 +56,12 @@ class HintsWorld {
   engine::HeadlessLoop loop;
 
   HintsWorld() {
-    test_support::RegisterLevelSceneComponents();
+    test_support::RegisterGame();
+    // The game's purchase and ads controllers stay out: the shop is there only when a test sets
+    // HintPopup::buyConsumable, as a purchase controller would.
+    saved_hooks_ = DataManager::hooks;
+    DataManager::hooks.attachPurchaseController = nullptr;
+    DataManager::hooks.attachAdsController = nullptr;
     test_support::ResetEngine();
     folder_.emplace("hints");
     LevelManager::ResetStatics();
@@ -81,6 +78,7 @@ class HintsWorld {
     DataManager::Instance = nullptr;
     AnalyticsService::Install(nullptr);
     SocialService::Install(nullptr);
+    DataManager::hooks = saved_hooks_;
   }
 
   // Boots the start scene and replaces the catalogue by one Default category per entry.
@@ -122,4 +120,5 @@ class HintsWorld {
                                             "rain", "firework", "menus"});
   }
   std::optional<test_support::DataFolder> folder_;
+  DataManagerHooks saved_hooks_;
 };

@@ -14,6 +14,7 @@
 #include "hints/win_popup.h"
 #include "hints_world.h"
 #include "play/common.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -243,6 +244,7 @@ TEST_F(LevelCompletionTest, SocialScreenHoldsTheGameClock) {
 TEST_F(LevelCompletionTest, ContinuingWithoutGameStateGoesBackToTheMenu) {
   engine::Engine::Reset();
   DataManager::Instance = nullptr;
+  test_support::ExpectedErrors expected{"was completed without the game state"};
   engine::LogCapture log;
   Common::OnLevelComplete(MakeLevelInfo("Animals", 2));
   EXPECT_TRUE(log.Contains("back to the menu", engine::LogLevel::Error));

@@ -16,6 +16,7 @@
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
 #include "menus/music_manager.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ TEST_F(MusicManagerTest, EffectsAreNamedUpToTheFirstDot) {
 }
 
 TEST_F(MusicManagerTest, ADuplicateOrMissingClipStopsTheTableWithAnError) {
+  test_support::ExpectedErrors expected{"There are no sounds available"};
   LogCapture log;
   auto* manager = Make({"blup", "coins", "blup.old", "trill"});
   EXPECT_TRUE(log.Contains("There are no sounds available", LogLevel::Error));

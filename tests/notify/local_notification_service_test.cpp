@@ -9,6 +9,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "notify_fixture.h"
+#include "platform/notify/notification_toast_view.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -161,6 +163,7 @@ TEST_F(NotifyTest, WithoutPermissionNothingIsShownAndTheChoiceIsKept) {
 
 TEST_F(NotifyTest, ChannelsMustBeRegisteredAndRegisteringAgainUpdatesThem) {
   Service& s = Start();
+  test_support::ExpectedErrors expected{"refused: no channel"};
   LogCapture log;
   EXPECT_EQ(s.Schedule(At(Now().AddHours(1), "nowhere")), 0);
   EXPECT_TRUE(s.Scheduled().empty());
@@ -176,8 +179,10 @@ TEST_F(NotifyTest, ChannelsMustBeRegisteredAndRegisteringAgainUpdatesThem) {
 }
 
 TEST_F(NotifyTest, AnUnreadableFileIsSetAsideWithOneLogLine) {
-  for (const std::string& broken : {std::string("{\"scheduled\": ["), std::string("[1, 2]"), std::string("\x01\xff")}) {
-    SCOPED_TRACE(broken);
+  // The last overflowed the parser's stack at every start.
+  for (const std::string& broken : {std::string("{\"scheduled\": ["), std::string("[1, 2]"), std::string("\x01\xff"),
+                                    "{\"scheduled\": " + std::string(100'000, '[')}) {
+    SCOPED_TRACE(broken.substr(0, 30));
     engine::DeleteFile(File("notifications.json.broken"));
     WriteText(File("notifications.json"), broken);
     LogCapture log;
@@ -193,8 +198,8 @@ TEST_F(NotifyTest, AnUnreadableFileIsSetAsideWithOneLogLine) {
   }
 }
 
-TEST_F(NotifyTest, UnreadableEntriesAreLeftOutAndTheRestKept) {
-  WriteText(File("notifications.json"), R"({
+TEST_F(NotifyTest, UnreadableEntriesAreLeftOutTheRestKeptAndTheFileKeptAside) {
+  const std::string original = R"({
     "permission": "granted", "nextId": 9,
     "channels": [{"id": "channel_id", "name": "Default Channel", "description": "d", "importance": 4}, 7],
     "scheduled": [
@@ -204,14 +209,86 @@ TEST_F(NotifyTest, UnreadableEntriesAreLeftOutAndTheRestKept) {
        "fireTime": "tomorrow"},
       {"id": 6, "text": "no title", "smallIcon": "icon_0", "channel": "channel_id",
        "fireTime": "2026-12-23 10:00:00"}
-    ]})");
+    ]})";
+  WriteText(File("notifications.json"), original);
   LogCapture log;
   Service& s = Start();
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);
   EXPECT_TRUE(log.Contains("3 unreadable entries", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("kept as", LogLevel::Warning));
+  EXPECT_EQ(engine::ReadFile(File("notifications.json.broken")), original);
   ASSERT_EQ(Titles(s.Scheduled()), std::vector<std::string>{"good"});
   EXPECT_EQ(s.Scheduled()[0].notification.fireTime, DateTime(2026, 12, 23, 10, 0, 0));
   EXPECT_EQ(s.Schedule(At(Now().AddHours(1), "next")), 9);
+  // The rewritten file holds what was readable; the set-aside copy stays as it was.
+  EXPECT_EQ(Titles(Restart().Scheduled()), (std::vector<std::string>{"next", "good"}));
+  EXPECT_EQ(engine::ReadFile(File("notifications.json.broken")), original);
+}
+
+TEST_F(NotifyTest, ARepeatedIdKeepsItsLastEntry) {
+  WriteText(File("notifications.json"), R"({"scheduled": [
+      {"id": 4, "title": "first", "text": "t", "smallIcon": "i", "channel": "c", "fireTime": "2026-12-23 10:00:00"},
+      {"id": 5, "title": "other", "text": "t", "smallIcon": "i", "channel": "c", "fireTime": "2026-12-24 10:00:00"},
+      {"id": 4, "title": "last", "text": "t", "smallIcon": "i", "channel": "c", "fireTime": "2026-12-25 10:00:00"}]})");
+  EXPECT_EQ(Titles(Start().Scheduled()), (std::vector<std::string>{"other", "last"}));
+}
+
+// A 30 KB title froze the start for most of a minute while the toast cut it to fit.
+TEST_F(NotifyTest, TitleAndTextAreCutToAPhonesLengthWhenScheduledAndWhenRead) {
+  std::string huge;
+  while (huge.size() < 30'000) huge += "\xC3\xA9 ";  // two-byte letters: the cut must not split one
+  Service& s = Start();
+  s.RegisterChannel(Channel());
+  platform::Notification n = At(Now().AddHours(1), huge);
+  n.text = huge;
+  s.Schedule(n);
+  auto is_start_of_huge = [&](const std::string& cut, size_t limit) {
+    EXPECT_LE(cut.size(), limit);
+    EXPECT_GE(cut.size(), limit - 3);
+    EXPECT_EQ(huge.compare(0, cut.size(), cut), 0);
+    EXPECT_NE(static_cast<unsigned char>(huge[cut.size()]) & 0xC0, 0x80u) << "cut inside a character";
+  };
+  is_start_of_huge(s.Scheduled().at(0).notification.title, Service::kMaxTitleBytes);
+  is_start_of_huge(s.Scheduled().at(0).notification.text, Service::kMaxTextBytes);
+
+  WriteText(File("notifications.json"), R"({"scheduled": [{"id": 1, "title": ")" + huge + R"(", "text": ")" +
+                                            huge + R"(", "smallIcon": "i", "channel": "c",
+                                            "fireTime": "2026-12-22 09:00:00"}]})");
+  Service& again = Restart();
+  Frames(2);
+  auto toast = again.VisibleToast();
+  ASSERT_TRUE(toast);
+  is_start_of_huge(toast->title, Service::kMaxTitleBytes);
+  is_start_of_huge(toast->text, Service::kMaxTextBytes);
+}
+
+TEST_F(NotifyTest, TheToastShortensATitleToTheLongestStartThatFits) {
+  engine::TextStyle style;
+  style.size = 42;
+  style.wrap = false;
+  const engine::Rect box{0, 0, 600, 58};
+  auto fits = [&](const std::string& t) { return engine::TextLayout::Build(t, box, style).fits(); };
+  EXPECT_EQ(platform::NotificationToastView::Shorten("Back soon?", box, style), "Back soon?");
+  for (const std::string& text : {std::string("Your daily puzzle is waiting for you, come and play it now please"),
+                                 std::string("\xC3\xA9t\xC3\xA9 ") + std::string(60, 'w') + " d\xC3\xA9j\xC3\xA0 vu"}) {
+    SCOPED_TRACE(text);
+    const std::string cut = platform::NotificationToastView::Shorten(text, box, style);
+    ASSERT_GE(cut.size(), 3u);
+    const std::string start = cut.substr(0, cut.size() - 3);
+    EXPECT_EQ(cut.substr(start.size()), "\u2026");
+    EXPECT_TRUE(fits(cut));
+    EXPECT_EQ(text.compare(0, start.size(), start), 0);
+    EXPECT_NE(start.back(), ' ');
+    // The next longer start of the text no longer fits.
+    std::string longer = start;
+    for (size_t end = start.size(); longer.size() <= start.size() && end < text.size();) {
+      ++end;
+      while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+      longer = text.substr(0, end);
+      while (!longer.empty() && longer.back() == ' ') longer.pop_back();
+    }
+    EXPECT_FALSE(fits(longer + "\u2026")) << longer;
+  }
 }
 
 // The toast is drawn over whatever the game shows, at the top of the screen, and is gone afterwards.

@@ -13,6 +13,7 @@
 #include "play/common.h"
 #include "play/open_category.h"
 #include "play_world.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -134,14 +135,31 @@ TEST_F(BoardTest, RevealOnATwoLineRowPlacesALetterDespitePadding) {
   EXPECT_EQ(data->coins, 200 - LevelManager::hintsCost[0]);
 }
 
-TEST_F(BoardTest, RemoveWrongLettersKeepsAtMostTheQuotaAndEveryAnswerLetter) {
+TEST_F(BoardTest, TheTrayIsShuffledSoTheAnswerDoesNotLeadIt) {
+  // Unshuffled, the tray would be the answer's letters followed by the filler.
+  std::vector<std::string> trays;
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    engine::Random::InitState(seed);
+    OpenLevel({"giraffe"});
+    std::string tray;
+    for (Letter* t : board->letterList) tray += t->textField->text;
+    EXPECT_NE(tray.substr(0, 7), "GIRAFFE") << "seed " << seed;
+    trays.push_back(tray);
+    engine::Engine::Reset();
+    LevelManager::ResetStatics();
+  }
+  EXPECT_TRUE(trays[0] != trays[1] || trays[1] != trays[2]) << "every seed gave the tray " << trays[0];
+}
+
+TEST_F(BoardTest, RemoveWrongLettersKeepsUpToTheQuotaOfWrongTilesAndEveryAnswerLetter) {
   struct {
     const char* answer;
     int quota;
   } cases[] = {{"owl", 3}, {"giraffe", 2}, {"elephants", 1}};
   for (auto c : cases) {
-    for (int seed = 1; seed <= 5; ++seed) {
-      engine::Random::InitState(static_cast<uint32_t>(seed));
+    int most_kept = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+      engine::Random::InitState(seed);
       OpenLevel({c.answer});
       board->UseHint(1);
       std::string live;
@@ -154,10 +172,14 @@ TEST_F(BoardTest, RemoveWrongLettersKeepsAtMostTheQuotaAndEveryAnswerLetter) {
         live.erase(at, 1);
       }
       EXPECT_LE(static_cast<int>(live.size()), c.quota) << c.answer << " seed " << seed;
+      most_kept = std::max(most_kept, static_cast<int>(live.size()));
       EXPECT_TRUE(LevelManager::infoTosave->isLettersRemoved);
       engine::Engine::Reset();
       LevelManager::ResetStatics();
     }
+    // Each wrong tile stays with a chance of one in three until the quota is used up, so over eight
+    // trays some keeps the whole quota; a hint that removed every wrong tile would never.
+    EXPECT_EQ(most_kept, c.quota) << c.answer;
   }
 }
 
@@ -283,6 +305,7 @@ TEST_F(BoardTest, RightToLeftFieldsFillFromTheRight) {
 }
 
 TEST_F(BoardTest, AnEmptyAnswerOrColourListDoesNotBreakTheBoard) {
+  test_support::ExpectedErrors expected{"has an empty answer", "The colour list of DataManager is empty"};
   engine::LogCapture log;
   world.configure = [](DataManager& d) {
     d.colors.clear();
@@ -316,6 +339,7 @@ TEST(OpenCategoryTest, OpensTheCurrentLevelOrSaysWhyNot) {
   PlayWorld world;
   DataManager* data = world.Boot({{"Animals", {"bee", "ant"}}, {"Birds", {"owl"}}});
   ASSERT_NE(data, nullptr);
+  test_support::ExpectedErrors expected{"--category:"};
   engine::LogCapture log;
   EXPECT_FALSE(OpenCategory("Dinosaurs"));
   EXPECT_TRUE(log.Contains("no category named \"Dinosaurs\"", engine::LogLevel::Error));

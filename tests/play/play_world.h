@@ -14,12 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_manager.h"
-#include "data/register_data_components.h"
-#include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/register_audio_components.h"
 #include "engine/audio/silent_mixer.h"
 #include "engine/automation/state_dump.h"
 #include "engine/backend/headless/headless_loop.h"
@@ -35,17 +32,13 @@
 #include "engine/serialize/scene_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/register_ui_components.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "hints/hint_popup.h"
-#include "hints/register_hints_components.h"
 #include "menus/music_manager.h"
-#include "menus/register_menus_components.h"
 #include "play/letter.h"
 #include "play/letter_field.h"
 #include "play/level_manager.h"
-#include "play/register_play_components.h"
 #include "play/ui_manager.h"
 #include "../support/test_game_world.h"
 #include "../support/test_levels.h"
@@ -59,9 +52,7 @@ class PlayWorld {
   engine::HeadlessLoop loop;
 
   PlayWorld() {
-    test_support::RegisterOnce<engine::RegisterUiComponents, engine::RegisterAnimComponents,
-                               engine::RegisterAudioComponents, RegisterDataComponents, RegisterHintsComponents,
-                               RegisterMenusComponents, RegisterPlayComponents>();
+    test_support::RegisterGame();
     engine::Log::SetQuiet(true);  // content helpers still missing log lines; tests capture what they check
     test_support::ResetEngine();
     folder_.emplace("play");

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/io/file_faults.h"
 #include "platform/share/share_service.h"
 #include "play_world.h"
+#include "../engine/io/temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -72,6 +75,28 @@ TEST_F(ShareTest, AFailingShareSheetIsLoggedAndTheLevelGoesOn) {
   EXPECT_TRUE(log.Contains("Sharing the screenshot failed", engine::LogLevel::Warning));
   EXPECT_TRUE(ShareLog().empty());
   platform::ShareService::Install(nullptr);
+}
+
+// A full disk under share.log used to pass for a shared picture; a planted link must not be written through.
+TEST_F(ShareTest, AShareLogThatCannotBeWrittenFailsTheShareWithAnError) {
+  test_support::ExpectedErrors expected_faults{"Share: could not write"};  // the faults this test injects
+  engine::FileFaults::Fail(engine::FileStep::Write, ENOSPC, engine::FileFaults::Repeat::Once, "share.log");
+  {
+    engine::LogCapture log;  // the error is expected
+    ShareOnce();
+    EXPECT_TRUE(log.Contains("Share: could not write", engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("Sharing the screenshot failed", engine::LogLevel::Warning));
+  }
+  engine::testing::TempFolder outside;
+  fs::remove(platform::LocalShareService::LogPath());
+  fs::create_symlink(outside / "elsewhere.log", platform::LocalShareService::LogPath());
+  {
+    engine::LogCapture log;
+    ShareOnce();
+    EXPECT_TRUE(log.Contains("open failed", engine::LogLevel::Error));
+  }
+  EXPECT_FALSE(fs::exists(outside / "elsewhere.log"));
+  engine::FileFaults::Clear();
 }
 
 }  // namespace

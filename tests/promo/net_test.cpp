@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "engine/io/paths.h"
 #include "loopback_server.h"
 #include "platform/net/http_client.h"
@@ -14,8 +16,9 @@
 
 namespace {
 
+// Waits for the request to finish; the bound only keeps a broken client from hanging the test run.
 std::shared_ptr<platform::HttpRequest> Wait(std::shared_ptr<platform::HttpRequest> request) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!request->done() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_TRUE(request->done()) << request->url();
@@ -132,6 +135,94 @@ TEST(HttpClient, GameContentIsReadOnlyFromInsideTheAssetsFolder) {
   }
   engine::Paths::SetAssetsPath("");
   fs::remove_all(root);
+}
+
+// Short limits, so a hostile reply fails within a second or two; the cases wait for the result.
+platform::HttpLimits ShortLimits() {
+  platform::HttpLimits limits;
+  limits.totalTimeoutMs = 20000;
+  limits.lowSpeedBytesPerSecond = 100;
+  limits.lowSpeedSeconds = 1;
+  limits.maxRedirects = 3;
+  return limits;
+}
+
+TEST(HttpClient, HostileRepliesFailWithTheirReasonAndNoBody) {
+  using Reply = LoopbackServer::Reply;
+  struct Case {
+    const char* name;
+    Reply reply;
+    long totalTimeoutMs;
+    const char* error;
+  };
+  const std::string kb(1024, 'x');
+  LoopbackServer server;
+  server.Set("/loop", Reply(302).Redirect(server.Url("/loop")));
+  const Case cases[] = {
+      {"declared length over the cap", Reply(200, std::string(5000, 'x')), 0, "larger than"},
+      {"chunked body over the cap", Reply(200, std::string(5000, 'x')).Chunked(700), 0, "larger than"},
+      {"endless chunked body", Reply(200, kb).Chunked().Endless(), 0, "larger than"},
+      {"trickle below the low-speed limit", Reply(200, kb).Trickle(400), 0, "too slow"},
+      {"endless reply fast enough, past the total time", Reply(200, "y").Trickle(2).Endless(), 600, "timed out"},
+      {"redirect to a local file", Reply(302).Redirect("file:///etc/passwd"), 0, "file"},
+      {"redirect to another protocol", Reply(301).Redirect("ftp://127.0.0.1/x"), 0, "ftp"},
+      {"redirect loop", Reply(302).Redirect(server.Url("/loop")), 0, "redirects"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Set("/case", c.reply);
+    platform::HttpLimits limits = ShortLimits();
+    if (c.totalTimeoutMs) limits.totalTimeoutMs = c.totalTimeoutMs;
+    platform::CurlHttpClient client(limits);
+    auto request = Wait(client.Get(server.Url("/case"), c.totalTimeoutMs ? 1u << 30 : 4096));
+    EXPECT_FALSE(request->ok());
+    EXPECT_TRUE(request->body().empty());
+    EXPECT_NE(request->error().find(c.error), std::string::npos) << request->error();
+  }
+  EXPECT_EQ(server.Requests("/loop"), 3) << "the redirect limit counts every hop";
+}
+
+// A redirect may lead to another port: it is followed, the cap still holds there, and the answer is
+// the other server's.
+TEST(HttpClient, ARedirectToAnotherPortIsFollowedUnderTheSameCap) {
+  LoopbackServer front, back;
+  back.Set("/pic.png", {200, "picture"});
+  back.Set("/big.png", LoopbackServer::Reply(200, std::string(5000, 'x')).Chunked());
+  front.Set("/pic.png", LoopbackServer::Reply(302).Redirect(back.Url("/pic.png")));
+  front.Set("/big.png", LoopbackServer::Reply(302).Redirect(back.Url("/big.png")));
+  platform::CurlHttpClient client(ShortLimits());
+  auto ok = Wait(client.Get(front.Url("/pic.png"), 1000));
+  EXPECT_TRUE(ok->ok()) << ok->error();
+  EXPECT_EQ(ok->body(), "picture");
+  auto big = Wait(client.Get(front.Url("/big.png"), 1000));
+  EXPECT_FALSE(big->ok());
+  EXPECT_NE(big->error().find("larger than"), std::string::npos) << big->error();
+  EXPECT_EQ(back.TotalRequests(), 2);
+}
+
+// One server that trickles holds only its own transfer: the others are fetched meanwhile.
+TEST(HttpClient, ATricklingReplyDoesNotHoldTheOthers) {
+  LoopbackServer server;
+  server.Set("/slow", LoopbackServer::Reply(200, std::string(100, 's')).Trickle(50));
+  for (int i = 0; i < 4; ++i) server.Set("/fast" + std::to_string(i), {200, "fast"});
+  platform::CurlHttpClient client;  // the game's own limits: the trickle is faster than their floor
+  auto slow = client.Get(server.Url("/slow"), 1000);
+  std::vector<std::shared_ptr<platform::HttpRequest>> fast;
+  for (int i = 0; i < 4; ++i) fast.push_back(client.Get(server.Url("/fast" + std::to_string(i)), 1000));
+  for (auto& request : fast) EXPECT_TRUE(Wait(request)->ok());
+  EXPECT_FALSE(slow->done()) << "the fast replies came after the slow one";
+  EXPECT_TRUE(Wait(slow)->ok()) << slow->error();
+}
+
+// The game's own messages keep their line breaks; outside text is escaped whole before it is logged,
+// and no message reaches the terminal with an escape sequence.
+TEST(Log, ControlCharactersFromOutsideAreEscapedSoTheyStayOnTheirLine) {
+  engine::LogCapture log;
+  engine::Log::Warning("Promotion picture: " + engine::EscapeControls("http://x.example/a\n[error] forged\r\x7f"));
+  engine::Log::Warning("BANNER AD FAILED TO LOAD \nNo fill\x1b[2J");
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].text, "Promotion picture: http://x.example/a\\x0a[error] forged\\x0d\\x7f");
+  EXPECT_EQ(log.lines()[1].text, "BANNER AD FAILED TO LOAD \nNo fill\\x1b[2J");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "promo_world.h"
+#include "../engine/io/temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -16,6 +18,21 @@ std::set<int> Distinct(const std::vector<int>& games) {
   for (int g : games)
     if (g >= 0) out.insert(g);
   return out;
+}
+
+// A cache folder that is a planted link is removed as a link; what it points to stays.
+TEST(PromoData, ALinkedCacheFolderIsNeverDeletedThrough) {
+  PromoWorld world;
+  engine::testing::TempFolder outside;
+  outside.Write("Images/keep.png", "not the game's");
+  fs::create_symlink(outside.path(), world.folder.path() / "data");
+  world.listUrl = "";
+  engine::LogCapture log;
+  world.Start();
+  world.loop.RunFrames(2);
+  EXPECT_TRUE(fs::exists(outside / "Images/keep.png"));
+  EXPECT_FALSE(fs::is_symlink(world.folder.path() / "data"));
+  EXPECT_TRUE(log.Contains("is a link", engine::LogLevel::Warning));
 }
 
 TEST(PromoData, FirstStartRemovesAnOldCacheAndGivesEveryKeyItsDefault) {
@@ -55,6 +72,8 @@ TEST(PromoData, AnOnlineRunDownloadsCachesAndFillsThePanelInListOrder) {
     engine::LogCapture log;
     world.Start();
     ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(12); }));
+    // The cache and the panel filler poll once a second each; either may finish first.
+    ASSERT_TRUE(world.RunUntil([&] { return world.ShownGames(12).front() >= 0; }));
 
     Dev_ServerManager& data = *world.data();
     EXPECT_EQ(world.server.Requests("/list.txt"), 2);
@@ -155,12 +174,18 @@ TEST(PromoData, BrokenDownloadsAreLoggedAndNeverReachTheCache) {
   world.ServeGames(12);
   world.server.Set("/pic2.png", {200, "<html>not a picture</html>"});
   world.server.Set("/pic7.png", {404, "gone"});
+  test_support::ExpectedErrors expected{"Could not decode picture"};
   engine::LogCapture log;
   world.Start();
-  world.RunUntil([&] { return world.PictureRequests() >= 12; });
+  // Every answer handled: both broken pictures refused and the ten good ones in memory. The requests
+  // alone having gone out says nothing of when the answers arrive on a busy machine.
+  ASSERT_TRUE(world.RunUntil(
+      [&] {
+        return log.Contains("not a readable PNG or JPEG", engine::LogLevel::Warning) &&
+               log.Contains("404", engine::LogLevel::Warning) && world.data()->downloadedCount() >= 10;
+      },
+      120));
   world.loop.RunSeconds(3);
-  EXPECT_TRUE(log.Contains("not a readable PNG or JPEG", engine::LogLevel::Warning));
-  EXPECT_TRUE(log.Contains("404", engine::LogLevel::Warning));
   EXPECT_EQ(world.data()->downloadedCount(), 10);
   EXPECT_EQ(StoredSettings::GetInt("VM_OfflineImages", -1), 0);  // waits for every panel picture
   EXPECT_FALSE(fs::exists(world.folder.path() / "data" / "Images"));
@@ -191,6 +216,7 @@ TEST(PromoData, ACachedPictureThatCannotBeReadLeavesItsButtonEmpty) {
   StoredSettings::SetString("language", "english");
   ASSERT_TRUE(engine::WriteFileAtomic(world.folder.File("data/Images/Image1.png"), std::string_view("broken")));
   platform::Reachability::SetForTests(0);
+  test_support::ExpectedErrors expected{"Could not decode picture"};
   engine::LogCapture log;
   world.Restart();
   ASSERT_TRUE(world.RunUntil([&] { return world.menu()->panelOpen(); }));
@@ -201,6 +227,81 @@ TEST(PromoData, ACachedPictureThatCannotBeReadLeavesItsButtonEmpty) {
   EXPECT_EQ(shown[1], -1);
   EXPECT_EQ(shown[2], 2);
   world.ExpectLinksMatchPictures(12);
+}
+
+// A hostile list: a thousand games, and a picture far larger than its button.
+TEST(PromoData, AHugeListIsCutToTheGameCapAndBigPicturesShrinkToTheirButton) {
+  PromoWorld world;
+  world.ServeGames(1000);
+  const engine::Texture big(1000, 600, PromoWorld::ColourOf(0));
+  const auto encoded = engine::EncodePng(big);
+  const std::string bigBytes(encoded.begin(), encoded.end());
+  world.server.Set("/pic0.png", {200, bigBytes});
+  engine::LogCapture log;
+  world.Start();
+  const size_t cap = Dev_ServerManager::kMaxGames;
+  ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(static_cast<int>(cap)); }, 120));
+
+  Dev_ServerManager& data = *world.data();
+  EXPECT_TRUE(log.Contains("has 1000 games; the first " + std::to_string(cap) + " are used", engine::LogLevel::Warning));
+  EXPECT_EQ(data.listOfImagesUrls.size(), cap);
+  EXPECT_EQ(data.listOfAppUrls.size(), cap);
+  EXPECT_EQ(world.PictureRequests(), static_cast<int>(2 * cap));  // the panel copy and the cache copy
+  EXPECT_TRUE(StoredSettings::HasKey("AppUrl" + std::to_string(cap - 1)));
+  EXPECT_FALSE(StoredSettings::HasKey("AppUrl" + std::to_string(cap)));
+
+  // The panel keeps the picture at its button's size (100 units here); the cache keeps the bytes.
+  const engine::Texture& shown = *data.listOfDownloadedSprites[0]->texture;
+  EXPECT_EQ(shown.width(), 100);
+  EXPECT_EQ(shown.height(), 60);
+  EXPECT_EQ(shown.GetPixel(50, 30), PromoWorld::ColourOf(0));
+  EXPECT_EQ(engine::ReadFile(world.folder.File("data/Images/Image0.png")), bigBytes);
+  EXPECT_FALSE(log.Contains("", engine::LogLevel::Error));
+}
+
+// Texts from the server are outside input: a control character in an address or a link is written
+// escaped, so it can neither forge a log line nor reach the terminal.
+TEST(PromoData, ControlCharactersInAddressesAndLinksReachTheLogEscaped) {
+  test_support::ExpectedErrors expected_faults{"Link refused"};  // the faults this test injects
+  PromoWorld world;
+  world.server.Set("/pic0.png", {200, PromoWorld::Picture(0)});
+  world.server.Set("/list.txt", {200, world.server.Url("/pic0.png") + "\x1b[2J\n" + PromoWorld::Link(0) + "\x07\nGame\x08 0"});
+  engine::LogCapture log;
+  world.Start();
+  ASSERT_TRUE(world.RunUntil([&] { return log.Contains("Refused address"); }));
+  world.loop.RunFrames(2);
+  auto* button = world.menu()->listOfMoreGamesButtons[0]->GetComponent<Dev_ButtonManager>();
+  button->myUrl = world.data()->listOfAppUrls[0];
+  button->OpenGameLink();  // the browser refuses the link: one expected error line
+
+  EXPECT_TRUE(log.Contains(".png\\x1b[2J", engine::LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("Static URL - " + PromoWorld::Link(0) + "\\x07"));
+  EXPECT_TRUE(log.Contains("Link refused", engine::LogLevel::Error));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+  for (const engine::LogLine& line : log.lines())
+    EXPECT_TRUE(std::none_of(line.text.begin(), line.text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        << line.text;
+  EXPECT_TRUE(world.browser->opened.empty());
+}
+
+// A server that never stops sending: the list and the pictures stop at their caps and the run goes on.
+TEST(PromoData, EndlessListsAndPicturesStopAtTheirCaps) {
+  using Reply = LoopbackServer::Reply;
+  PromoWorld world;
+  world.ServeGames(12);
+  world.server.Set("/pic3.png", Reply(200, std::string(64 << 10, 'p')).Chunked().Endless());
+  engine::LogCapture log;
+  world.Start();
+  ASSERT_TRUE(world.RunUntil([&] { return log.Contains("Promotion picture: Response larger than"); }, 60));
+  ASSERT_TRUE(world.RunUntil([&] { return world.data()->downloadedCount() == 11; }));
+  EXPECT_EQ(world.data()->listOfDownloadedSprites[3], nullptr);
+
+  world.server.Set("/list.txt", Reply(200, std::string(64 << 10, 'l')).Chunked().Endless());
+  world.Restart();
+  ASSERT_TRUE(world.RunUntil([&] { return log.Contains("Promotion game list: Response larger than"); }, 60));
+  world.loop.RunFrames(3);
+  EXPECT_TRUE(world.data()->listOfImagesUrls.empty());
+  EXPECT_FALSE(log.Contains("", engine::LogLevel::Error));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ const engine::Color kMarked(1, 0.5f, 0.5f, 1);
 class Consent : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterPromptsComponents();
     saved_hook_ = play_hooks::consentChanged;
     play_hooks::consentChanged = [this](bool nonpersonalized) { requests.push_back(nonpersonalized); };
     world.configure = [](DataManager& d) { d.adsSettings->GDPRconsent = true; };
@@ -128,21 +127,12 @@ TEST_F(Consent, ThePopupTurnsOverToTheQuestionSwitchesAndClosesWithBack) {
   EXPECT_FALSE(State()["nonpersonalizedAds"]);
 }
 
-// The start scene's language chooser, which the menus' world leaves out.
-void RegisterLanguageChooser() {
-  engine::ComponentRegistry::Register<LanguagePopup>("LanguagePopup", [](LanguagePopup& p, engine::FieldReader& f) {
-    f.Object("field", [&p](engine::GameObject* o) { p.field = o; });
-    f.Read("languageButton", p.languageButton);
-  });
-}
-
 // A first start of a game with two languages and consent on: the language chooser is up.
 void BootFirstStartWithTwoLanguages(MenusWorld& world) {
   world.configure = [](DataManager& d) {
     d.adsSettings->GDPRconsent = true;
     d.Languages = {"english", "spanish"};
   };
-  RegisterLanguageChooser();
   world.Boot();
 }
 

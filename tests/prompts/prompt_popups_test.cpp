@@ -41,7 +41,6 @@ std::string LinkOf(const Prompt& p) { return std::string("https://example.org/")
 class PromptPopups : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterPromptsComponents();
     auto recorder = std::make_unique<platform::RecordingBrowser>();
     browser = recorder.get();
     platform::Browser::Install(std::move(recorder));

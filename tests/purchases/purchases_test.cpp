@@ -16,8 +16,8 @@
 #include "engine/ui/ui_system.h"
 #include "platform/store/local_store.h"
 #include "purchases/iap.h"
-#include "modes/register_modes_components.h"
 #include "purchases/register_purchases_components.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -27,8 +27,6 @@ const char* kPackPath[] = {"", "Canvas/HintsPopup/IAPbuttons/pack1", "Canvas/Hin
 class PurchasesTest : public ::testing::Test {
  protected:
   PurchasesTest() {
-    RegisterModesComponents();
-    RegisterPurchasesComponents();
     Fresh();
   }
   ~PurchasesTest() override {
@@ -45,6 +43,7 @@ class PurchasesTest : public ::testing::Test {
     store = local.get();
     platform::StoreService::Install(std::move(local));
     world_.emplace();
+    RegisterPurchasesComponents();  // the hints world leaves the purchase controller out; here it is the subject
     IAP::bannerKill = [this] { ++bannerKills; };
     world().configure = [this](DataManager& d) {
       d.adsSettings->price1 = "0.99";
@@ -386,6 +385,8 @@ TEST_F(PurchasesTest, APurchaseInterruptedByTheGameClosingIsPaidAtTheNextStartAn
 // A purchase whose coins cannot be saved is not confirmed: the store keeps it, and it is paid again at
 // the next start only if the coins never reached the disk. A later save that lands confirms it.
 TEST_F(PurchasesTest, APurchaseWhoseSaveFailsStaysOpenUntilItsCoinsAreOnDisk) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Store: could not write"};  // the faults this test injects
+  test_support::ExpectedErrors expected{"Progress could not be saved", "the save file could not be written"};
   for (bool laterSaveLands : {false, true}) {
     SCOPED_TRACE(laterSaveLands);
     Fresh();
@@ -396,9 +397,9 @@ TEST_F(PurchasesTest, APurchaseWhoseSaveFailsStaysOpenUntilItsCoinsAreOnDisk) {
     {
       engine::LogCapture log;  // the failed save is an error, and says the purchase stays open
       BuyPackOne();  // the store holds the transaction now; the game's own writes fail from here
-      engine::SetWriteFaultForTests(engine::WriteFault::Fail);
+      engine::FileFaults::Fail(engine::FileStep::Open, EIO, engine::FileFaults::Repeat::Always);
       Frames();
-      engine::SetWriteFaultForTests(engine::WriteFault::None);
+      engine::FileFaults::Clear();
       EXPECT_TRUE(log.Contains("the purchase stays open", engine::LogLevel::Error));
     }
     EXPECT_EQ(data->coins, before + 3000) << "the player has the coins in this run";
@@ -418,6 +419,8 @@ TEST_F(PurchasesTest, APurchaseWhoseSaveFailsStaysOpenUntilItsCoinsAreOnDisk) {
 // kill -9 at every file step from the store's record of the purchase to its confirmation: whatever is
 // on disk when the game starts again, the pack is paid exactly once.
 TEST_F(PurchasesTest, ACrashAtAnyFileStepBetweenPurchaseAndConfirmationPaysOnce) {
+  test_support::ExpectedErrors expected_faults{"Could not write", "Store: could not write"};  // the faults this test injects
+  test_support::ExpectedErrors expected{"Progress could not be saved", "the save file could not be written"};
   DataManager* data = OpenPopup();
   ASSERT_NE(data, nullptr);
   BuyPackOne();

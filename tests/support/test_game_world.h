@@ -10,27 +10,20 @@
 #include <memory>
 #include <string>
 
+#include "app/game_registry.h"
 #include "data/data_manager.h"
-#include "data/register_data_components.h"
-#include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/register_audio_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/io/paths.h"
 #include "engine/io/stored_settings.h"
-#include "engine/particles/register_particle_components.h"
 #include "engine/ui/rect_transform_utility.h"
-#include "engine/ui/register_ui_components.h"
 #include "engine/ui/ui_system.h"
-#include "hints/register_hints_components.h"
 #include "menus/music_manager.h"
-#include "menus/register_menus_components.h"
-#include "play/register_play_components.h"
 
 namespace test_support {
 
@@ -99,23 +92,11 @@ inline DataManager* BuildServices(const std::function<void(DataManager&)>& confi
   return data;
 }
 
-// The given component readers, in order, and the input backend, once per test program for each list:
-// every world names just the readers its scenes need, and builds a second world without registering again.
-template <void (*... Registrations)()>
-inline void RegisterOnce() {
-  static const bool registered = [] {
-    (Registrations(), ...);
-    engine::Input::Install();
-    return true;
-  }();
-  (void)registered;
-}
-
-// The component readers the real level scene needs and the input backend, once per test program.
-inline void RegisterLevelSceneComponents() {
-  RegisterOnce<engine::RegisterUiComponents, engine::RegisterAnimComponents, engine::RegisterAudioComponents,
-               engine::RegisterParticleComponents, RegisterPlayComponents, RegisterDataComponents,
-               RegisterMenusComponents, RegisterHintsComponents>();
+// Every component type, seam and dump section the game registers, through the function its boot calls,
+// so a test scene reads exactly as the game's does; and the input backend. Both happen once.
+inline void RegisterGame() {
+  RegisterGameComponents();
+  engine::Input::Install();
 }
 
 // Where the centre of an object's rect lies on the screen (pixels, top-left, y down), after a layout of

@@ -10,6 +10,7 @@
 #include "fixture_pack.h"
 #include "answer_row.h"
 #include "validator.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ const Breakage kBreakages[] = {
 };
 
 TEST_F(ValidateTest, EachBreakageIsReportedWithItsPlace) {
+  test_support::ExpectedErrors expected{"Could not decode picture", "was not loaded", "is not valid JSON"};
   for (const Breakage& b : kBreakages) {
     SCOPED_TRACE(b.name);
     FixturePack pack;

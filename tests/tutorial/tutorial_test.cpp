@@ -29,6 +29,7 @@
 #include "play/open_category.h"
 #include "play/ui_manager.h"
 #include "tutorial/education.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -400,6 +401,7 @@ TEST(TutorialPointers, SwitchedOffNoPointerAppearsAndNothingIsStored) {
 TEST(TutorialPointers, AMissingTemplateIsReportedOnceAndTheLevelPlaysOn) {
   Install install;
   ContentWithout content("EducationArrow");
+  test_support::ExpectedErrors expected{"Template not found: EducationArrow"};
   engine::LogCapture log;
   Game game(install, {}, content.path());
   ASSERT_TRUE(game.Open("Animals"));

@@ -101,10 +101,12 @@ std::optional<engine::Json> GameProcess::Ask(const std::string& commands, const 
     done += static_cast<size_t>(n);
   }
   // `find`, `tree` and `layout` print lines too; the answer is the JSON line that carries `key`.
+  printed_.clear();
   while (auto line = ReadLine(timeoutSeconds)) {
     if (line->empty() || (*line)[0] != '{') continue;
     auto json = engine::ParseJson(*line);
     if (json && json->is_object() && json->contains(key)) return json;
+    if (json) printed_.push_back(std::move(*json));
   }
   return std::nullopt;
 }
@@ -118,6 +120,20 @@ int GameProcess::Finish() {
     close(toGame_);
     toGame_ = -1;
   }
+  return Wait();
+}
+
+int GameProcess::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+  const int code = Wait();
+  if (toGame_ >= 0) {
+    close(toGame_);
+    toGame_ = -1;
+  }
+  return code;
+}
+
+int GameProcess::Wait() {
   // Drain what it still prints, so it never blocks on a full pipe while it saves and exits.
   while (fromGame_ >= 0 && ReadLine(60)) {
   }

@@ -33,17 +33,25 @@ class GameProcess {
   // Closes the game's input (it saves and exits as at the end of a script) and waits for it; its exit
   // code, or -1 when it did not exit by itself.
   int Finish();
+  // Sends `signal` to the game with its input still open, so the signal alone ends it, and waits for
+  // it as Finish does.
+  int Signal(int signal);
 
   std::string LastLogLine() const;  // the last error the game logged, else its last line
+  // The other JSON lines (`find`, `tappable`) the game printed before the last Send's dump.
+  const std::vector<engine::Json>& printed() const { return printed_; }
+  pid_t pid() const { return pid_; }  // -1 once it has ended
 
  private:
   std::optional<std::string> ReadLine(int timeoutSeconds);
+  int Wait();
   void Kill();
 
   pid_t pid_ = -1;
   int toGame_ = -1, fromGame_ = -1;
   std::string pending_;
   std::string logFile_;
+  std::vector<engine::Json> printed_;
   int exitCode_ = -1;
 };
 

@@ -7,6 +7,7 @@
 //   stellapix-content screenshots [DIR] [--out DIR]   the README's pictures, taken in the real game
 //   stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]
 //                                                 every screen's controls reachable and texts fitting
+//   stellapix-content monkey [DIR] --seed N --events M [--json]   random play with the game's invariants
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "engine/io/assets_folder.h"
 #include "engine/io/paths.h"
 #include "layout_check.h"
+#include "monkey.h"
 #include "playtest.h"
 #include "screenshot_tour.h"
 #include "validator.h"
@@ -27,6 +29,7 @@ int Usage() {
   std::cerr << "usage: stellapix-content validate [DIR] [--json]\n"
                "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--language NAME] [--json]\n"
                "       stellapix-content screenshots [DIR] [--out FOLDER]\n"
+               "       stellapix-content monkey [DIR] --seed N --events M [--json] [--out FOLDER] [--max-growth-mb X]\n"
                "       stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]\n"
                "layout walks the game at each --screen (default: 1080x1920 1080x2340 720x1280 1536x2048\n"
                "1920x1080 540x960) with the bottom banner and 9,999 coins, and at the first screen also with\n"
@@ -40,6 +43,11 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
+  if (command == "monkey") {
+    engine::Log::SetQuiet(true);
+    const int code = content::MonkeyCommand(std::vector<std::string>(argv + 2, argv + argc), engine::FindAssetsFolder(argv[0]));
+    return code == 2 ? Usage() : code;
+  }
   std::string dir, out, language;
   std::vector<std::string> categories, screens;
   bool json = false, full = false;

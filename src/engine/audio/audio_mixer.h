@@ -4,7 +4,8 @@
 // mixer unless a backend installs a real one (the window build installs SDL_mixer's).
 //
 // Every call that starts a sound is also kept in a short history of names, whatever the mixer, so the
-// automation dump can list the sounds heard so far.
+// automation dump can list the sounds heard lately. It keeps the last kHistoryKept names at least and
+// never more than twice that, so a long session neither grows it nor the dump without end.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ class AudioMixer {
   static void Install(std::unique_ptr<AudioMixer> mixer); // the previous mixer's voices are stopped
   static void Reset();                                    // back to a fresh SilentMixer, empty history (tests)
 
+  static constexpr size_t kHistoryKept = 256;
   static const std::vector<std::string>& history();       // names of the audible sounds started, in order
   static void ClearHistory();
 

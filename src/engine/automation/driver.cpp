@@ -1,6 +1,7 @@
 #include "engine/automation/driver.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/io/json_record.h"
 #include "engine/render/frame.h"
 #include "engine/ui/popup_watch.h"
 #include "engine/ui/rect_transform_utility.h"
@@ -43,8 +45,10 @@ const Driver::Json* Walk(const Driver::Json& root, std::string_view key) {
       node = &*it;
     } else if (node->is_array()) {
       if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return nullptr;
-      size_t index = std::stoul(part);
-      if (index >= node->size()) return nullptr;
+      size_t index = 0;
+      // from_chars, not stoul: an index past 64 bits is a missing key, not an exception.
+      auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), index);
+      if (ec != std::errc() || end != part.data() + part.size() || index >= node->size()) return nullptr;
       node = &(*node)[index];
     } else {
       return nullptr;
@@ -101,10 +105,12 @@ Driver::Result Driver::Execute(const ScriptCommand& c) {
       return {};
     }
     case Kind::App: return App(c.text);
-    case Kind::Find: out_ << Find(c.text).dump() << std::endl; return {};
+    // DumpJson: a path or an object name need not be valid UTF-8, and dump() throws on that.
+    case Kind::Find: out_ << DumpJson(Find(c.text)) << std::endl; return {};
     case Kind::Tree: return Tree(c.text, out_);
+    case Kind::Tappable: out_ << Tappable().dump() << std::endl; return {};
     case Kind::Dump: {
-      std::string line = Dump().dump();
+      std::string line = DumpJson(Dump());
       out_ << line << std::endl;
       if (!c.text.empty()) {
         std::ofstream file(c.text, std::ios::binary | std::ios::trunc);
@@ -129,7 +135,8 @@ void Driver::Frames(int count) {
 void Driver::Wait(double seconds) {
   const double target = Time::time() + seconds;
   // Game time stands still at time scale 0; give up after ten times the frames the wait should take.
-  const int cap = std::max(10, static_cast<int>(std::ceil(seconds / loop_.step())) * 10);
+  // Counted in double and capped: a wait of years must not overflow the int.
+  const int cap = static_cast<int>(std::clamp(std::ceil(seconds / loop_.step()) * 10, 10.0, 1e9));
   int frames = 0;
   while (Time::time() + 1e-9 < target && frames < cap && !Engine::quitRequested()) {
     loop_.RunFrames(1);
@@ -234,6 +241,39 @@ Driver::Json Driver::Find(std::string_view path) const {
   return out;
 }
 
+namespace {
+// The object's name with "[K]" when same-named siblings need telling apart, as `tree` shows it.
+std::string IndexedName(const GameObject& o) {
+  std::string name = o.name();
+  if (const GameObject* parent = o.parent()) {
+    int same = 0, index = 0;
+    for (const auto& sibling : parent->children()) {
+      if (sibling.get() == &o) index = same;
+      if (sibling->name() == o.name()) ++same;
+    }
+    if (same > 1) name += "[" + std::to_string(index) + "]";
+  }
+  return name;
+}
+}  // namespace
+
+Driver::Json Driver::Tappable() const {
+  UiSystem::Layout();
+  Json list = Json::array();
+  for (GameObject* object : UiAutomation::Tappables()) {
+    std::string path = IndexedName(*object);
+    for (const GameObject* p = object->parent(); p; p = p->parent()) path = IndexedName(*p) + "/" + path;
+    // Same-named roots (two scenes' canvases) can still make a path ambiguous; such objects are left out.
+    std::string error;
+    if (ObjectPath::FindUnique(path, &error) != object) continue;
+    const Vector2 centre = RectTransformUtility::ScreenCenter(*object);
+    list.push_back({{"path", path}, {"x", std::round(centre.x)}, {"y", std::round(centre.y)}});
+  }
+  Json out = Json::object();
+  out["tappable"] = std::move(list);
+  return out;
+}
+
 Driver::Json Driver::Layout() const {
   auto boxes = [](const std::vector<LayoutItem>& items) {
     Json out = Json::array();
@@ -258,17 +298,7 @@ Driver::Result Driver::Tree(std::string_view path, std::ostream& out) const {
     tops.push_back(top);
   }
   std::function<void(const GameObject&, int)> print = [&](const GameObject& o, int depth) {
-    std::string name = o.name();
-    const GameObject* parent = o.parent();
-    if (parent) {
-      int same = 0, index = 0;
-      for (const auto& sibling : parent->children()) {
-        if (sibling.get() == &o) index = same;
-        if (sibling->name() == o.name()) ++same;
-      }
-      if (same > 1) name += "[" + std::to_string(index) + "]";
-    }
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << name << '\n';
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << IndexedName(o) << '\n';
     for (const auto& child : o.children())
       if (child->activeSelf() && !child->destroyed()) print(*child, depth + 1);
   };
@@ -300,13 +330,12 @@ Driver::Result Driver::Screenshot(const std::string& file) {
 Driver::Result Driver::Expect(std::string_view key, std::string_view value) const {
   Json dump = Dump();
   const Json* actual = Walk(dump, key);
-  Json expected = Json::parse(value, nullptr, false);
-  if (expected.is_discarded()) expected = std::string(value);
+  Json expected = ParseJson(value).value_or(Json(std::string(value)));
   if (!actual) return Result::Fail("the dump has no " + std::string(key));
   if (*actual == expected) return {};
   // A plain string compares with a value's own text: `expect sceneName start` needs no quotes.
   if (actual->is_string() && expected.is_string() && actual->get<std::string>() == value) return {};
-  return Result::Fail("expected " + expected.dump() + ", the dump has " + actual->dump());
+  return Result::Fail("expected " + DumpJson(expected) + ", the dump has " + DumpJson(*actual));
 }
 
 }  // namespace engine

@@ -49,6 +49,7 @@ class Driver {
   Result App(std::string_view event);                   // pause, resume, focus-lost, focus-gained, quit
   Json Find(std::string_view path) const;
   Result Tree(std::string_view path, std::ostream& out) const;  // the `tree` listing
+  Json Tappable() const;                                // the `tappable` listing
   Json Dump() const;                                    // "scene", "sceneName", "frame", "popups", providers
   Json Layout() const;                                  // UiProbe::Scan as the `layout` command prints it
   Result Screenshot(const std::string& file);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace engine {
@@ -36,6 +37,14 @@ std::optional<double> Number(std::string_view word) {
   double value = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// A screen coordinate or distance; far past any screen is a typing error, and the driver's float cast
+// of a larger value would be undefined.
+std::optional<double> Pixels(std::string_view word) {
+  auto value = Number(word);
+  if (!value || std::fabs(*value) > 1e9) return std::nullopt;
   return value;
 }
 
@@ -84,6 +93,7 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
       {"frames", Kind::Frames}, {"wait", Kind::Wait},     {"tap", Kind::Tap},
       {"tap-at", Kind::TapAt},  {"drag", Kind::Drag},     {"key", Kind::Key},
       {"app", Kind::App},       {"find", Kind::Find},     {"dump", Kind::Dump}, {"tree", Kind::Tree},
+      {"tappable", Kind::Tappable},
       {"screenshot", Kind::Screenshot}, {"expect", Kind::Expect}, {"log", Kind::Log},
       {"layout", Kind::Layout}};
 
@@ -120,7 +130,8 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
     switch (c.kind) {
       case Kind::Frames: {
         auto n = words.size() == 1 ? Number(words[0]) : std::nullopt;
-        if (!n || *n < 0 || *n != std::floor(*n)) return fail("frames needs a whole number of frames");
+        if (!n || *n < 0 || *n != std::floor(*n) || *n > std::numeric_limits<int>::max())
+          return fail("frames needs a whole number of frames (at most 2147483647)");
         c.x = *n;
         break;
       }
@@ -136,8 +147,8 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
         c.text = std::string(rest);
         break;
       case Kind::TapAt: {
-        auto x = words.size() == 2 ? Number(words[0]) : std::nullopt;
-        auto y = words.size() == 2 ? Number(words[1]) : std::nullopt;
+        auto x = words.size() == 2 ? Pixels(words[0]) : std::nullopt;
+        auto y = words.size() == 2 ? Pixels(words[1]) : std::nullopt;
         if (!x || !y) return fail("tap-at needs X and Y in pixels");
         c.x = *x;
         c.y = *y;
@@ -147,8 +158,8 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
         std::string_view path;
         std::vector<std::string_view> tail;
         if (!SplitTail(rest, 2, &path, &tail)) return fail("drag needs a path, DX and DY");
-        auto dx = Number(tail[0]);
-        auto dy = Number(tail[1]);
+        auto dx = Pixels(tail[0]);
+        auto dy = Pixels(tail[1]);
         if (!dx || !dy) return fail("drag needs DX and DY in pixels after the path");
         c.text = std::string(path);
         c.x = *dx;
@@ -163,6 +174,9 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
         if (words.size() != 1 || !IsAppEvent(words[0]))
           return fail("app needs pause, resume, focus-lost, focus-gained or quit");
         c.text = std::string(words[0]);
+        break;
+      case Kind::Tappable:
+        if (!rest.empty()) return fail("tappable takes no arguments");
         break;
       case Kind::Tree:
       case Kind::Dump:

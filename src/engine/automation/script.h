@@ -17,6 +17,8 @@
 //   find PATH             prints {"find": PATH, "exists": .., "active": .., "count": ..} on one line;
 //                         for one active match also "reaches" (a tap at its centre lands on it) and,
 //                         on a text, "fits" (false with "textProblem" when it is cut or overflows)
+//   tappable              prints {"tappable": [{"path": .., "x": .., "y": ..}, ..]} on one line: every
+//                         object a tap can reach now, each by a path `tap` and `drag` accept
 //   tree [PATH]           prints the active objects under PATH (default: every root), one per line,
 //                         indented by depth, with "NAME[K]" where same-named siblings need telling apart
 //   dump [FILE]           prints the state dump as one JSON line (and writes it to FILE when given)
@@ -49,7 +51,7 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Kind { Frames, Wait, Tap, TapAt, Drag, Key, App, Find, Tree, Dump, Screenshot, Expect, Log, Layout };
+  enum class Kind { Frames, Wait, Tap, TapAt, Drag, Key, App, Find, Tree, Tappable, Dump, Screenshot, Expect, Log, Layout };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the script
   std::string source;    // the line as written, for messages

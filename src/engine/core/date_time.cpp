@@ -148,7 +148,7 @@ TimeSpan DateTime::TimeOfDay() const { return TimeSpan(ticks_ % TimeSpan::kTicks
 DateTime DateTime::operator+(TimeSpan span) const {
   const int64_t delta = span.Ticks();
   if (delta > 0 && ticks_ > kMaxTicks - delta) return MaxValue();
-  if (delta < 0 && ticks_ < -delta) return MinValue();
+  if (delta < 0 && ticks_ <= -(delta + 1)) return MinValue();  // not -delta: it overflows for the most negative span
   return DateTime(ticks_ + delta);
 }
 

@@ -187,12 +187,14 @@ void Engine::RemoveFrameHook(int id) { S().hooks.erase(id); }
 
 void Engine::SendApplicationPause(bool paused) {
   ForEachComponent([&](Component* c) { c->OnApplicationPause(paused); });
+  RunHooks(FramePhase::ApplicationPause);
 }
 void Engine::SendApplicationFocus(bool focused) {
   ForEachComponent([&](Component* c) { c->OnApplicationFocus(focused); });
 }
 void Engine::SendApplicationQuit() {
   ForEachComponent([](Component* c) { c->OnApplicationQuit(); });
+  RunHooks(FramePhase::ApplicationQuit);
 }
 void Engine::Quit() { S().quit = true; }
 bool Engine::quitRequested() { return S().quit; }

@@ -15,7 +15,9 @@ class Component;
 class GameObject;
 class Scene;
 
-enum class FramePhase { Input, Render, EndOfFrame };
+// ApplicationPause / ApplicationQuit hooks run after every component got that event: the last chance to
+// write what the components changed before the process may be killed.
+enum class FramePhase { Input, Render, EndOfFrame, ApplicationPause, ApplicationQuit };
 
 class Engine {
  public:

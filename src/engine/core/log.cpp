@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace engine {
 namespace {
 std::mutex log_mutex;
 LogCapture* current_capture = nullptr;
 bool quiet = false;
+Log::Observer observer = nullptr;
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -20,13 +22,44 @@ const char* LevelName(LogLevel level) {
   }
   return "?";
 }
+
+// The game's own messages may span lines; any other control character (an escape sequence, a carriage
+// return that hides what came before it) is written as "\xNN".
+std::string EscapeTerminalControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n') out += c;
+    else out += EscapeControls(std::string_view(&c, 1));
+  }
+  return out;
+}
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view text) {
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      out += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+  return out;
+}
+
+void Log::Write(LogLevel level, std::string_view raw) {
+  const std::string text = EscapeTerminalControls(raw);
   std::lock_guard lock(log_mutex);
   bool echo = !quiet;
+  if (observer) observer(level, text);
   if (current_capture) {
-    current_capture->lines_.push_back({level, std::string(text)});
+    current_capture->lines_.push_back({level, text});
     echo = echo && current_capture->echo_;
   }
   if (echo) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
@@ -35,6 +68,11 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::SetObserver(Observer o) {
+  std::lock_guard lock(log_mutex);
+  observer = o;
+}
+
 void Log::SetQuiet(bool q) {
   std::lock_guard lock(log_mutex);
   quiet = q;

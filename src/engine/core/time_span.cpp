@@ -11,7 +11,8 @@ TimeSpan FromUnits(double value, int64_t ticksPerUnit) {
   if (!(ticks == ticks)) return TimeSpan();
   // Saturate instead of overflowing: a garbage duration from a file must not become undefined behaviour.
   if (ticks >= 9.2e18) return TimeSpan(std::numeric_limits<int64_t>::max());
-  if (ticks <= -9.2e18) return TimeSpan(std::numeric_limits<int64_t>::min());
+  // -max, not min: the span must still be negatable.
+  if (ticks <= -9.2e18) return TimeSpan(-std::numeric_limits<int64_t>::max());
   return TimeSpan(static_cast<int64_t>(ticks));
 }
 
@@ -97,8 +98,10 @@ std::optional<TimeSpan> TimeSpan::Parse(std::string_view text) {
   auto seconds = ReadNumber(text, pos, 2);
   if (!seconds || pos != text.size()) return std::nullopt;
   if (hours > 23 || *minutes > 59 || *seconds > 59) return std::nullopt;
-  const int64_t ticks = days * kTicksPerDay + hours * kTicksPerHour + *minutes * kTicksPerMinute +
-                        *seconds * kTicksPerSecond;
+  const int64_t within_day = hours * kTicksPerHour + *minutes * kTicksPerMinute + *seconds * kTicksPerSecond;
+  // Eight digits of days reach past the largest span (10675199 days): refuse rather than overflow.
+  if (days > (std::numeric_limits<int64_t>::max() - within_day) / kTicksPerDay) return std::nullopt;
+  const int64_t ticks = days * kTicksPerDay + within_day;
   return TimeSpan(negative ? -ticks : ticks);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// Whole-file reads and crash-safe writes. WriteFileAtomic writes "<path>.tmp-<pid>" beside the target,
-// flushes it to disk and renames it over the target, so a crash leaves either the old or the new file.
+// Whole-file reads, crash-safe writes and appends. WriteFileAtomic writes a fresh temporary
+// "<path>.tmp-<pid>-<n>-<random>" beside the target (created exclusively, never through a link), flushes
+// it, renames it over the target and flushes the folder, so a crash leaves either the old or the new file.
+// Every failing step is logged as an error naming the file, the step and the reason.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,16 +13,30 @@
 namespace engine {
 
 std::optional<std::string> ReadFile(const std::string& path);  // nullopt when missing or unreadable
-bool FileExists(const std::string& path);                      // a regular file is there
-bool DeleteFile(const std::string& path);                      // true when gone afterwards (also when it never was)
-bool EnsureDirectory(const std::string& path);                 // creates the folder and its parents
+
+// A read that refuses files over a size: the game's own files are small, and a huge one would stall
+// the start. TooLarge: the file is there but over the limit (nothing read).
+struct LimitedRead {
+  enum class Status { Ok, Missing, Unreadable, TooLarge } status = Status::Missing;
+  std::string bytes;
+};
+LimitedRead ReadFileLimited(const std::string& path, size_t max_bytes);
+
+bool FileExists(const std::string& path);       // a regular file is there
+bool DeleteFile(const std::string& path);       // true when gone afterwards (also when it never was)
+bool EnsureDirectory(const std::string& path);  // creates the folder and its parents
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);  // false: the old file is untouched
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+// Appends to a log-like file, created when missing and never followed through a link. false: not (wholly)
+// written, with the failing step and reason in *why; the caller logs, so a log written per event can say it
+// once.
+bool AppendToFile(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 
-// Test hook for the write path. Fail: the temporary cannot be written (cleaned up, false).
-// CrashBeforeRename: the temporary is complete but the process "dies" before the rename, so the temporary
-// stays behind as after a real crash (false).
-enum class WriteFault { None, Fail, CrashBeforeRename };
-void SetWriteFaultForTests(WriteFault fault);
+// Deletes `path` and everything under it, but only inside `root`: when a folder on the way from root to
+// path is a link, that link is removed instead of what it points to. false (logged): something remained.
+bool DeleteTreeInside(const std::string& root, const std::string& path);
+
+// Removes what killed writes left in `folder` and its subfolders ("*.tmp-<digits>..."); returns how many.
+int RemoveLeftoverTemporaries(const std::string& folder);
 
 }  // namespace engine

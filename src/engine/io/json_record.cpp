@@ -57,12 +57,6 @@ bool ReadInteger(const Json& v, Int& out) {
 }
 }  // namespace
 
-std::optional<Json> ParseJson(std::string_view text) {
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) return std::nullopt;
-  return j;
-}
-
 std::string DumpJson(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 bool ReadValue(const Json& v, bool& out) {

@@ -13,11 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/json_parse.h"
+
 namespace engine {
 
-using Json = nlohmann::ordered_json;
-
-std::optional<Json> ParseJson(std::string_view text);  // nullopt on any syntax error
 std::string DumpJson(const Json& j);                    // compact; invalid UTF-8 becomes U+FFFD
 
 // Decodes exactly one UTF-8 code point; false for invalid UTF-8 or more than one character.

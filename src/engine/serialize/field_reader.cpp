@@ -4,17 +4,17 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/io/json_record.h"
 #include "engine/io/resource_store.h"
 
 namespace engine {
 
 namespace {
 
-bool ReadFloat(const Json& j, float& out) {
-  if (!j.is_number()) return false;
-  out = j.get<float>();
-  return true;
-}
+// Through the record readers: a number outside the float's range is the wrong type, not a conversion
+// with an undefined result.
+bool ReadFloat(const Json& j, float& out) { return ReadValue(j, out); }
+bool ReadInt(const Json& j, int& out) { return ReadValue(j, out); }
 
 bool ParseHexColor(const std::string& s, Color& out) {
   if (s.size() != 7 && s.size() != 9) return false;
@@ -89,13 +89,8 @@ void FieldReader::Read(const char* key, bool& out) {
 void FieldReader::Read(const char* key, int& out) {
   const Json* j = Get(key);
   if (!j) return;
-  if (j->is_number_integer())
-    out = j->get<int>();
-  else if (j->is_number_float() &&
-           j->get<double>() == static_cast<double>(static_cast<int>(j->get<double>())))
-    out = static_cast<int>(j->get<double>());
-  else
-    WrongType(key, "a whole number");
+  // 3.0 is accepted as 3; 1e10, 2.5 or 4294967296 are not whole numbers an int can hold.
+  if (!ReadInt(*j, out)) WrongType(key, "a whole number");
 }
 
 void FieldReader::Read(const char* key, float& out) {
@@ -155,12 +150,7 @@ void FieldReader::Read(const char* key, std::vector<std::string>& out) {
 void FieldReader::Read(const char* key, std::vector<int>& out) {
   const Json* j = Get(key);
   if (!j) return;
-  auto element = [](const Json& e, int& v) {
-    if (!e.is_number_integer()) return false;
-    v = e.get<int>();
-    return true;
-  };
-  if (!ReadArray(*j, out, element)) WrongType(key, "a list of whole numbers");
+  if (!ReadArray(*j, out, ReadInt)) WrongType(key, "a list of whole numbers");
 }
 
 void FieldReader::Read(const char* key, std::vector<float>& out) {

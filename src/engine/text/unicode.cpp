@@ -151,4 +151,11 @@ std::string CurrentCulture() {
   return current_culture;
 }
 
+std::string_view TruncateUtf8(std::string_view utf8, size_t maxBytes) {
+  if (utf8.size() <= maxBytes) return utf8;
+  size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return utf8.substr(0, end);
+}
+
 }  // namespace engine

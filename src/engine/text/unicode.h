@@ -11,6 +11,8 @@ std::u32string DecodeUtf8(std::string_view utf8);   // invalid or overlong bytes
 std::string EncodeUtf8(std::u32string_view text);    // invalid code points become U+FFFD
 std::string EncodeUtf8(char32_t c);
 size_t Length(std::string_view utf8);                // code points, as DecodeUtf8 counts them
+// The longest start of `utf8` of at most `maxBytes` bytes that does not split a multi-byte sequence.
+std::string_view TruncateUtf8(std::string_view utf8, size_t maxBytes);
 
 std::string ToUpper(std::string_view utf8, std::string_view culture = {});  // {} = current culture
 std::string ToLower(std::string_view utf8, std::string_view culture = {});

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/image/material.h"
+#include "engine/io/json_record.h"
 #include "engine/io/resource_store.h"
 #include "engine/serialize/component_registry.h"
 #include "engine/serialize/field_reader.h"
@@ -78,15 +79,18 @@ void ReadMaterial(FieldReader& f, Graphic& g) {
                                                                             : "Default");
   if (auto it = j.find("floats"); it != j.end() && it->is_object())
     for (const auto& [key, value] : it->items()) {
-      if (value.is_number()) m->SetFloat(key, value.get<float>());
+      // ReadValue refuses a number past the float's range, whose conversion would be undefined.
+      float number;
+      if (ReadValue(value, number)) m->SetFloat(key, number);
       else f.Warn("material float \"" + key + "\" is not a number; left out");
     }
   if (auto it = j.find("colors"); it != j.end() && it->is_object())
     for (const auto& [key, value] : it->items()) {
-      if (value.is_array() && (value.size() == 3 || value.size() == 4) &&
-          std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); })) {
-        m->SetColor(key, Color(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                               value.size() == 4 ? value[3].get<float>() : 1.0f));
+      float c[4] = {1, 1, 1, 1};
+      bool ok = value.is_array() && (value.size() == 3 || value.size() == 4);
+      for (size_t i = 0; ok && i < value.size(); ++i) ok = ReadValue(value[i], c[i]);
+      if (ok) {
+        m->SetColor(key, Color(c[0], c[1], c[2], c[3]));
       } else {
         f.Warn("material colour \"" + key + "\" should be [r, g, b, a]; left out");
       }
@@ -124,7 +128,7 @@ void ReadPadding(FieldReader& f, RectOffset& out) {
   if (j.is_object()) {
     for (auto [key, field] : {std::pair{"left", &out.left}, std::pair{"right", &out.right},
                               std::pair{"top", &out.top}, std::pair{"bottom", &out.bottom}})
-      if (auto it = j.find(key); it != j.end() && it->is_number()) *field = it->get<int>();
+      if (auto it = j.find(key); it != j.end()) ReadValue(*it, *field);
     return;
   }
   std::vector<int> values;

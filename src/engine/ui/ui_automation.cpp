@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/ui/event_handlers.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui_probe.h"
 
@@ -66,5 +69,19 @@ void UiAutomation::Drag(Vector2 from, Vector2 to, int steps, int pointer_id) {
 GameObject* UiAutomation::TopmostAt(Vector2 screen) { return UiProbe::TopmostAt(screen); }
 
 bool UiAutomation::IsTappable(const GameObject& object) { return UiProbe::CentreReaches(object); }
+
+std::vector<GameObject*> UiAutomation::Tappables() {
+  std::vector<GameObject*> out;
+  for (GameObject* object : GameObject::AllObjects(false)) {
+    if (object->destroyed()) continue;
+    const bool handles = std::any_of(object->components().begin(), object->components().end(), [](const auto& c) {
+      return c->enabled() && (dynamic_cast<const IPointerClickHandler*>(c.get()) ||
+                              dynamic_cast<const IPointerDownHandler*>(c.get()) ||
+                              dynamic_cast<const IDragHandler*>(c.get()));
+    });
+    if (handles && IsTappable(*object)) out.push_back(object);
+  }
+  return out;
+}
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 // plain name found at any depth; only active objects count.
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -39,6 +40,9 @@ class UiAutomation {
   static GameObject* TopmostAt(Vector2 screen);
   // True when a tap at the object's centre would land on it or on something inside it.
   static bool IsTappable(const GameObject& object);
+  // Every active object with a tap or drag handler that a tap at its centre would reach: what a player
+  // can press on the screen now (random play picks from these).
+  static std::vector<GameObject*> Tappables();
 };
 
 }  // namespace engine

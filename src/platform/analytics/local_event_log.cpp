@@ -1,10 +1,10 @@
 #include "platform/analytics/local_event_log.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/paths.h"
 
 namespace {
@@ -44,12 +44,11 @@ bool LocalEventLog::Append(const std::string& service, const std::string& event,
   for (const auto& [key, value] : params) line["params"][key] = value;
   // One write per line: a reader never sees half of an event unless the process dies mid-write.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  std::ofstream out(Path(), std::ios::app | std::ios::binary);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) {
-    static bool warned = false;  // a read-only data folder would otherwise warn on every event
-    if (!warned) engine::Log::Warning("Could not append to the event log " + Path());
-    warned = true;
+  std::string why;
+  if (!engine::AppendToFile(Path(), text, &why)) {
+    static bool told = false;  // a read-only data folder would otherwise log on every event
+    if (!told) engine::Log::Error("Could not append to the event log " + Path() + ": " + why);
+    told = true;
     return false;
   }
   return true;
@@ -64,12 +63,12 @@ std::vector<nlohmann::json> LocalEventLog::Read() {
   int broken = 0;
   while (std::getline(lines, line)) {
     if (line.empty()) continue;
-    auto parsed = nlohmann::json::parse(line, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    auto parsed = engine::ParseJsonAs<nlohmann::json>(line);
+    if (!parsed || !parsed->is_object()) {
       ++broken;
       continue;
     }
-    events.push_back(std::move(parsed));
+    events.push_back(std::move(*parsed));
   }
   if (broken) engine::Log::Warning("Event log " + Path() + ": skipped " + std::to_string(broken) + " broken lines");
   return events;

@@ -40,7 +40,7 @@ void SystemBrowser::Reap(bool wait) {
     pid_t done = waitpid(child.pid, &status, wait ? 0 : WNOHANG);
     if (done == 0) return false;
     if (done > 0 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
-      engine::Log::Error("The system opener failed for link " + child.link);
+      engine::Log::Error("The system opener failed for link " + engine::EscapeControls(child.link));
     return true;
   });
 }
@@ -48,7 +48,7 @@ void SystemBrowser::Reap(bool wait) {
 bool SystemBrowser::OpenLink(const std::string& link) {
   Reap(false);
   if (!IsAllowedLink(link)) {
-    engine::Log::Error("Link refused (only http and https links open): " + link);
+    engine::Log::Error("Link refused (only http and https links open): " + engine::EscapeControls(link));
     return false;
   }
   std::string program = "xdg-open";
@@ -57,21 +57,21 @@ bool SystemBrowser::OpenLink(const std::string& link) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) {
-    engine::Log::Error("Could not open link " + link + ": " + std::strerror(rc));
+    engine::Log::Error("Could not open link " + engine::EscapeControls(link) + ": " + std::strerror(rc));
     return false;
   }
   children_.push_back({pid, link});
-  engine::Log::Info("Opened link " + link);
+  engine::Log::Info("Opened link " + engine::EscapeControls(link));
   return true;
 }
 
 bool RecordingBrowser::OpenLink(const std::string& link) {
   if (!IsAllowedLink(link)) {
-    engine::Log::Error("Link refused (only http and https links open): " + link);
+    engine::Log::Error("Link refused (only http and https links open): " + engine::EscapeControls(link));
     return false;
   }
   opened.push_back(link);
-  engine::Log::Info("Opened link " + link);
+  engine::Log::Info("Opened link " + engine::EscapeControls(link));
   return true;
 }
 

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "engine/io/paths.h"
 #include "platform/links/web_link.h"
 
@@ -78,7 +80,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
 }
 
-void ServeWeb(HttpRequest& request, const std::atomic<bool>& stop) {
+void ServeWeb(HttpRequest& request, const HttpLimits& limits, const std::atomic<bool>& stop) {
   CURL* curl = curl_easy_init();
   if (!curl) {
     request.Finish(false, 0, "Could not start a web request for " + request.url(), {});
@@ -92,12 +94,16 @@ void ServeWeb(HttpRequest& request, const std::atomic<bool>& stop) {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Stellapix");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  // A declared length over the cap fails before the body is read; chunked and endless replies stop in OnData.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes()));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -108,7 +114,7 @@ void ServeWeb(HttpRequest& request, const std::atomic<bool>& stop) {
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);
 
-  if (t.too_large) {
+  if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
     request.Finish(false, status, "Response larger than " + std::to_string(t.max_bytes) + " bytes: " + request.url(), {});
   } else if (rc != CURLE_OK) {
     std::string why = error[0] ? error : curl_easy_strerror(rc);
@@ -125,7 +131,8 @@ void ServeWeb(HttpRequest& request, const std::atomic<bool>& stop) {
 void HttpRequest::Finish(bool ok, long status, std::string error, std::string body) {
   ok_ = ok;
   status_ = status;
-  error_ = std::move(error);
+  // Addresses come from downloads and content: the text is for a log line, so it stays on one.
+  error_ = engine::EscapeControls(error);
   body_ = std::move(body);
   done_.store(true, std::memory_order_release);
 }
@@ -156,11 +163,12 @@ bool HttpClient::IsAssetsUrl(std::string_view url) {
 }
 
 struct CurlHttpClient::Worker {
+  HttpLimits limits;
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<std::shared_ptr<HttpRequest>> queue;
   std::atomic<bool> stop{false};
-  std::thread thread;
+  std::vector<std::thread> threads;
 
   void Run() {
     for (;;) {
@@ -173,7 +181,7 @@ struct CurlHttpClient::Worker {
         queue.pop_front();
       }
       if (IsAssetsUrl(request->url())) ServeAsset(*request);
-      else ServeWeb(*request, stop);
+      else ServeWeb(*request, limits, stop);
     }
     std::lock_guard lock(mutex);
     for (auto& request : queue) request->Finish(false, 0, "Cancelled: " + request->url(), {});
@@ -181,10 +189,11 @@ struct CurlHttpClient::Worker {
   }
 };
 
-CurlHttpClient::CurlHttpClient() : worker_(std::make_unique<Worker>()) {
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : worker_(std::make_unique<Worker>()) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  worker_->thread = std::thread([w = worker_.get()] { w->Run(); });
+  worker_->limits = limits;
+  for (int i = 0; i < std::max(1, limits.workers); ++i) worker_->threads.emplace_back([w = worker_.get()] { w->Run(); });
 }
 
 CurlHttpClient::~CurlHttpClient() {
@@ -193,7 +202,7 @@ CurlHttpClient::~CurlHttpClient() {
     worker_->stop = true;
   }
   worker_->wake.notify_all();
-  if (worker_->thread.joinable()) worker_->thread.join();
+  for (std::thread& thread : worker_->threads) thread.join();
 }
 
 std::shared_ptr<HttpRequest> CurlHttpClient::Get(const std::string& url, size_t max_bytes) {

@@ -9,7 +9,9 @@
 //
 // Only http:// and https:// (through libcurl, redirects kept to those two) and "assets://" for the
 // content shipped with the game (a path inside the assets folder, never outside it) are fetched; every
-// other address fails with an error text. Bodies larger than the request's byte limit fail too.
+// other address fails with an error text. Bodies larger than the request's byte limit fail too, and so
+// does a transfer that outlives its time limits (HttpLimits): a hostile or broken server can delay a
+// request, never hold it.
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -28,7 +30,7 @@ class HttpRequest {
   // Valid once done(): ok() is a transfer without error and an HTTP status below 400.
   bool ok() const { return ok_; }
   long status() const { return status_; }
-  const std::string& error() const { return error_; }  // "" when ok
+  const std::string& error() const { return error_; }  // "" when ok; one line, controls escaped
   const std::string& body() const { return body_; }
 
   // Called once by the client that served the request (any thread); publishes the result.
@@ -42,6 +44,16 @@ class HttpRequest {
   std::string error_;
   std::string body_;
   std::atomic<bool> done_{false};
+};
+
+// Bounds on one web transfer. The defaults suit a phone on a slow network; tests shorten them.
+struct HttpLimits {
+  long connectTimeoutMs = 10000;
+  long totalTimeoutMs = 60000;         // the whole transfer, redirects included
+  long lowSpeedBytesPerSecond = 512;   // slower than this for lowSpeedSeconds fails the transfer
+  long lowSpeedSeconds = 10;
+  long maxRedirects = 5;
+  int workers = 3;                     // transfers in flight at once, so one slow server holds only its own
 };
 
 class HttpClient {
@@ -58,11 +70,11 @@ class HttpClient {
   static bool IsAssetsUrl(std::string_view url);  // "assets://" and a relative path without ".."
 };
 
-// Requests served one after another by one worker thread; the destructor cancels the running transfer
-// and joins the worker.
+// Requests served in queue order by `limits.workers` worker threads; the destructor cancels the running
+// transfers and joins the workers.
 class CurlHttpClient : public HttpClient {
  public:
-  CurlHttpClient();
+  explicit CurlHttpClient(HttpLimits limits = {});
   ~CurlHttpClient() override;
   std::shared_ptr<HttpRequest> Get(const std::string& url, size_t max_bytes) override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +11,9 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/file_util.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/paths.h"
+#include "engine/text/unicode.h"
 #include "engine/ui/canvas.h"
 #include "platform/notify/notification_toast_view.h"
 
@@ -19,6 +22,12 @@ namespace platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+Notification Capped(Notification n) {
+  n.title = std::string(engine::TruncateUtf8(n.title, LocalNotificationService::kMaxTitleBytes));
+  n.text = std::string(engine::TruncateUtf8(n.text, LocalNotificationService::kMaxTextBytes));
+  return n;
+}
 
 Json EntryJson(const ScheduledNotification& e) {
   return {{"id", e.id},
@@ -40,8 +49,8 @@ std::optional<ScheduledNotification> EntryFrom(const Json& j) {
   if (!fire) return std::nullopt;
   ScheduledNotification e;
   e.id = j["id"].get<int>();
-  e.notification = {j["title"].get<std::string>(), j["text"].get<std::string>(), j["smallIcon"].get<std::string>(),
-                    j["channel"].get<std::string>(), *fire};
+  e.notification = Capped({j["title"].get<std::string>(), j["text"].get<std::string>(),
+                            j["smallIcon"].get<std::string>(), j["channel"].get<std::string>(), *fire});
   return e;
 }
 
@@ -114,13 +123,15 @@ void LocalNotificationService::Load() {
   const std::string path = FilePath();
   if (!engine::FileExists(path)) return;
   auto text = engine::ReadFile(path);
-  Json doc = text ? Json::parse(*text, nullptr, false) : Json();
-  if (!doc.is_object()) {
-    // Kept beside, not overwritten by the next write, so what it held can still be looked at.
+  const Json doc = text ? engine::ParseJson(*text).value_or(Json()) : Json();
+  // Kept beside, not overwritten by the next write, so what it held can still be looked at.
+  auto set_aside = [&path] {
     std::error_code ec;
     std::filesystem::rename(path, path + ".broken", ec);
-    engine::Log::Warning("Notifications: " + path + " is not readable; " +
-                         (ec ? std::string("left as it is") : "kept as " + path + ".broken") +
+    return ec ? std::string("left as it is") : "kept as " + path + ".broken";
+  };
+  if (!doc.is_object()) {
+    engine::Log::Warning("Notifications: " + path + " is not readable; " + set_aside() +
                          " and starting with no notifications");
     return;
   }
@@ -152,13 +163,17 @@ void LocalNotificationService::Load() {
     if (c) UpsertChannel(channels_, *c);
     return c.has_value();
   });
+  // A repeated id keeps its last entry; the set keeps a file of many entries from costing a scan each.
+  std::unordered_set<int> ids;
   auto take = [&](std::vector<ScheduledNotification>& list, const Json& j) {
     auto e = EntryFrom(j);
     if (!e) return false;
-    EraseId(scheduled_, e->id);
-    EraseId(shown_, e->id);
-    list.push_back(*e);
+    if (!ids.insert(e->id).second) {
+      EraseId(scheduled_, e->id);
+      EraseId(shown_, e->id);
+    }
     next_id_ = std::max(next_id_, e->id + 1);
+    list.push_back(std::move(*e));
     return true;
   };
   each("scheduled", [&](const Json& j) { return take(scheduled_, j); });
@@ -166,7 +181,7 @@ void LocalNotificationService::Load() {
   SortByFireTime(scheduled_);
   if (dropped > 0)
     engine::Log::Warning("Notifications: " + std::to_string(dropped) + " unreadable entr" +
-                         (dropped == 1 ? "y" : "ies") + " in " + path + " left out");
+                         (dropped == 1 ? "y" : "ies") + " in " + path + " left out; the file is " + set_aside());
 
   // What fell due while the game was closed, the phone has shown meanwhile: deliver it now.
   const bool delivered = DeliverDue(true);
@@ -186,7 +201,7 @@ void LocalNotificationService::Write() const {
               {"shown", shown}};
   const std::string path = engine::Paths::Combine(folder_, "notifications.json");
   if (!engine::WriteFileAtomic(path, doc.dump(1) + "\n"))
-    engine::Log::Warning("Notifications: could not write " + path + "; they are kept for this run only");
+    engine::Log::Error("Notifications: could not write " + path + "; they are kept for this run only");
 }
 
 void LocalNotificationService::RegisterChannel(const NotificationChannel& channel) {
@@ -202,7 +217,7 @@ int LocalNotificationService::Schedule(const Notification& notification) {
                        notification.channelId + "\" is registered");
     return 0;
   }
-  ScheduledNotification e{next_id_++, notification};
+  ScheduledNotification e{next_id_++, Capped(notification)};
   scheduled_.push_back(e);
   SortByFireTime(scheduled_);
   Write();
@@ -254,14 +269,13 @@ void LocalNotificationService::Deliver(const ScheduledNotification& entry, bool 
 
 bool LocalNotificationService::DeliverDue(bool missed) {
   const engine::DateTime now = engine::DateTime::Now();
-  bool delivered = false;
-  while (!scheduled_.empty() && scheduled_.front().notification.fireTime <= now) {
-    ScheduledNotification e = scheduled_.front();
-    scheduled_.erase(scheduled_.begin());
-    Deliver(e, missed);
-    delivered = true;
-  }
-  return delivered;
+  // Taken off the front in one go: erasing them one by one moves the rest of the list each time.
+  const auto end = std::find_if(scheduled_.begin(), scheduled_.end(),
+                                [&](const ScheduledNotification& e) { return now < e.notification.fireTime; });
+  std::vector<ScheduledNotification> due(std::make_move_iterator(scheduled_.begin()), std::make_move_iterator(end));
+  scheduled_.erase(scheduled_.begin(), end);
+  for (const auto& e : due) Deliver(e, missed);
+  return !due.empty();
 }
 
 // Pump keeps to the folder it read: following a changed data folder here would touch (and create) it

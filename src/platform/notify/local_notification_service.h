@@ -12,6 +12,10 @@
 //   from the shade but lets their toast play out.
 // - Without permission (SetPermissionGranted(false), kept in the file as "permission": "denied")
 //   nothing is shown; each suppressed notification logs one line.
+// - A title or text longer than a phone would show is cut (at a whole character) when scheduled and
+//   when read back, so a huge one in the file cannot hold up the start.
+// - A file with entries it cannot read is kept aside as "notifications.json.broken"; the readable
+//   entries stay.
 // The game's calls follow a change of the data folder (tests switch it) by reading the state there.
 #include <deque>
 #include <optional>
@@ -61,6 +65,8 @@ class LocalNotificationService : public NotificationService {
   static constexpr double kToastSeconds = 4;  // on screen, fades included
   static constexpr double kFadeInSeconds = 0.25;
   static constexpr double kFadeOutSeconds = 0.75;
+  static constexpr size_t kMaxTitleBytes = 256;
+  static constexpr size_t kMaxTextBytes = 1024;
 
  private:
   struct Queued {

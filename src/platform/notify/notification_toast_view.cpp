@@ -1,6 +1,7 @@
 #include "platform/notify/notification_toast_view.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/image/texture.h"
 #include "engine/io/resource_store.h"
@@ -15,22 +16,35 @@ void AppendString(std::string& key, const std::string& s) {
   engine::AppendKeyBytes(key, s.size());
   key += s;
 }
-
-// `text` cut at its end, with an ellipsis, so that it fits `rect`; unchanged when it fits already.
-std::string Shorten(const std::string& text, const engine::Rect& rect, const engine::TextStyle& style) {
-  if (engine::TextLayout::Build(text, rect, style).fits()) return text;
-  std::string cut = text;
-  while (!cut.empty()) {
-    size_t end = cut.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;  // whole code points
-    cut.erase(end);
-    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-    std::string candidate = cut + "\u2026";
-    if (engine::TextLayout::Build(candidate, rect, style).fits()) return candidate;
-  }
-  return "\u2026";
-}
 }  // namespace
+
+// A longer start never fits where a shorter one does not, so the cut is found by bisection over the
+// code point boundaries: a few dozen layouts, not one per character removed.
+std::string NotificationToastView::Shorten(const std::string& text, const engine::Rect& rect,
+                                          const engine::TextStyle& style) {
+  if (engine::TextLayout::Build(text, rect, style).fits()) return text;
+  std::vector<size_t> cuts;  // byte offsets that end a whole code point, shortest first
+  for (size_t i = 1; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  auto candidate = [&](size_t k) {
+    std::string cut = text.substr(0, cuts[k]);
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut + "\u2026";
+  };
+  std::string best = "\u2026";
+  size_t lo = 0, hi = cuts.size();  // cuts before lo fit, cuts from hi on do not
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    std::string c = candidate(mid);
+    if (engine::TextLayout::Build(c, rect, style).fits()) {
+      best = std::move(c);
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return best;
+}
 
 void NotificationToastView::SetIcon(const std::string& path) {
   if (icon_tried_ && path == loaded_icon_) return;

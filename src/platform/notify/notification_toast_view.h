@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/text_layout.h"
 #include "engine/ui/canvas_drawable.h"
 
 namespace engine {
@@ -27,6 +29,9 @@ class NotificationToastView : public engine::Component, public engine::ICanvasDr
   void SetIcon(const std::string& path);  // loads the picture once per change
   void Draw(engine::UiDrawContext& context) override;
   bool AppendDrawKey(std::string& key) const override;
+  // `text` itself when it fits `rect`, else its longest start (whole characters, trailing blanks
+  // dropped) followed by an ellipsis that does.
+  static std::string Shorten(const std::string& text, const engine::Rect& rect, const engine::TextStyle& style);
 
  private:
   std::shared_ptr<engine::Texture> icon_texture_;

@@ -1,12 +1,12 @@
 #include "platform/share/share_service.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 
 namespace platform {
@@ -45,10 +45,9 @@ void LocalShareService::Share(const ShareRequest& request, std::function<void(Sh
     result = ShareResult::Failed;
   } else {
     nlohmann::ordered_json line = {{"title", request.title}, {"text", request.text}, {"image", request.imagePath}};
-    std::ofstream out(LogPath(), std::ios::app);
-    out << line.dump() << '\n';
-    if (!out) {
-      engine::Log::Warning("Share: could not write " + LogPath());
+    std::string why;
+    if (!engine::AppendToFile(LogPath(), line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &why)) {
+      engine::Log::Error("Share: could not write " + LogPath() + ": " + why);
       result = ShareResult::Failed;
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/paths.h"
 
 namespace platform {
@@ -85,7 +86,8 @@ std::string LocalStore::TransactionsPath() {
 void LocalStore::LoadUnfinished() {
   auto text = engine::ReadFile(TransactionsPath());
   if (!text) return;
-  auto json = nlohmann::json::parse(*text, nullptr, false);
+  auto parsed = engine::ParseJsonAs<nlohmann::json>(*text);
+  const nlohmann::json json = parsed ? std::move(*parsed) : nlohmann::json();
   if (!json.is_array()) {
     engine::Log::Warning("Store: " + TransactionsPath() + " is unreadable; its unfinished purchases are dropped");
     return;
@@ -103,7 +105,7 @@ void LocalStore::SaveUnfinished() {
   nlohmann::json json = nlohmann::json::array();
   for (const Transaction& t : unfinished_) json.push_back({{"id", t.id}, {"product", t.productId}});
   if (!engine::WriteFileAtomic(TransactionsPath(), json.dump()))
-    engine::Log::Warning("Store: could not write " + TransactionsPath());
+    engine::Log::Error("Store: could not write " + TransactionsPath() + "; the unfinished purchases are kept for this run");
 }
 
 void LocalStore::Initialize(StoreListener* listener, const ConfigurationBuilder& configuration) {

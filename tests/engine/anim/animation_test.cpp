@@ -8,6 +8,7 @@
 #include "engine/anim/animation_library.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/register_anim_components.h"
+#include "engine/ui/register_ui_components.h"
 #include "engine/backend/headless/headless_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -280,6 +281,7 @@ TEST_F(AnimTest, MissingOrBrokenFilesGiveOneLineAndLeaveTheObjectAlone) {
 }
 
 TEST_F(AnimTest, SceneFilesSetUpBothComponents) {
+  RegisterUiComponents();  // the Image the first clip fades
   RegisterAnimComponents();
   Clip("Show", R"({"tracks": [{"property": "graphicAlpha", "keys": [[0, 0], [0.1, 1]]}]})");
   Clip("Tilt", R"({"tracks": [{"property": "rotation", "keys": [[0, 0], [0.1, 30]]}]})");

@@ -57,6 +57,18 @@ TEST_F(AudioSourceTest, OneShotIsRecordedWithSourceVolumeTimesScale) {
   EXPECT_EQ(AudioMixer::history(), std::vector<std::string>{"blup"});
 }
 
+// A long session plays thousands of sounds; the history keeps the latest and stays small.
+TEST_F(AudioSourceTest, TheHistoryKeepsTheLatestSoundsAndStaysBounded) {
+  auto* effects = Source("Sounds");
+  loop.RunFrames(1);
+  for (size_t i = 0; i < 5 * AudioMixer::kHistoryKept; ++i) effects->PlayOneShot(blup, 1);
+  effects->PlayOneShot(theme, 1);
+  const auto& history = AudioMixer::history();
+  EXPECT_GE(history.size(), AudioMixer::kHistoryKept);
+  EXPECT_LE(history.size(), 2 * AudioMixer::kHistoryKept);
+  EXPECT_EQ(history.back(), "theme");
+}
+
 TEST_F(AudioSourceTest, OneShotsOverlapAndEndWithTheirClip) {
   ASSERT_GT(blup->length(), 0);
   auto* effects = Source("Sounds");

@@ -2,6 +2,8 @@
 // indices, drags, keys, application events, the dump and scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,6 +34,7 @@
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -252,6 +255,10 @@ TEST_F(DriverTest, ScriptExpectationsFailWithTheLine) {
       {"expect coins \"200\"\n", "expected \"200\", the dump has 200"},
       {"frames 1\ntap Item\nframes 1\n", "play.txt:2: tap Item: 3 active objects match"},
       {"frames 1\nbogus\n", "play.txt:2: unknown command"},
+      // An index past 64 bits threw out of the walk and ended the game.
+      {"expect popups.99999999999999999999 1\n", "the dump has no popups.99999999999999999999"},
+      // Invalid UTF-8 is shown replaced; dump() threw on it.
+      {"expect sceneName \xff\n", "expected \"\xEF\xBF\xBD\", the dump has \"menu\""},
   };
   for (const Case& c : failures) {
     auto result = driver->RunScript(c.script, "play.txt");
@@ -275,9 +282,37 @@ TEST_F(DriverTest, FindTreeAndDumpPrintOneLineEach) {
   EXPECT_EQ(lines[5], "List");
   EXPECT_EQ(lines[6], "  Item[0]");
   EXPECT_EQ(lines[8], "  Item[2]");
+
+  out.str("");
+  ASSERT_TRUE(driver->RunScript("find \xff\n"));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"{\"find\":\"\xEF\xBF\xBD\",\"exists\":false,\"active\":false,\"count\":0}"});
+}
+
+// What a player can press now, each by a path the driver takes back: same-named items by index, the
+// drag pad, and nothing a popup covers.
+TEST_F(DriverTest, TappableListsWhatATapCanReachByPathsTapAccepts) {
+  auto listed = [&] {
+    out.str("");
+    EXPECT_TRUE(driver->RunScript("tappable\n"));
+    std::vector<std::string> paths;
+    const nlohmann::json line = nlohmann::json::parse(Lines().at(0));
+    for (const auto& t : line["tappable"]) paths.push_back(t["path"]);
+    return paths;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Canvas/play", "Canvas/List/Item[0]", "Canvas/List/Item[1]",
+                                                "Canvas/List/Item[2]", "Canvas/Pad"}));
+  ASSERT_TRUE(driver->RunScript("tap Canvas/List/Item[1]\n"));
+  EXPECT_EQ(clicks["item1"], 1);
+
+  GameObject::FindGlobal("Canvas")->Find("CoverPopup")->SetActive(true);
+  driver->Frames(1);
+  std::vector<std::string> covered = listed();
+  EXPECT_EQ(std::count(covered.begin(), covered.end(), "Canvas/play"), 0);
 }
 
 TEST_F(DriverTest, ScreenshotIsTheDrawnFrame) {
+  test_support::ExpectedErrors expected_faults{"Could not write"};  // the faults this test injects
+  test_support::ExpectedErrors expected{"Could not save picture"};
   auto file = std::filesystem::temp_directory_path() / ("stellapix-driver-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(driver->RunScript("screenshot " + file.string() + "\n"));
   std::ifstream in(file, std::ios::binary);

@@ -67,6 +67,9 @@ TEST(ScriptTest, NamesTheFirstBadLine) {
       {"frames two\n", "s:1:", "whole number"},
       {"frames 1.5\n", "s:1:", "whole number"},
       {"frames -1\n", "s:1:", "whole number"},
+      {"frames 1e10\n", "s:1:", "whole number"},  // past an int: the driver's cast was undefined
+      {"tap-at 1e300 5\n", "s:1:", "X and Y"},
+      {"drag play 1 -1e300\n", "s:1:", "DX and DY"},
       {"wait\n", "s:1:", "seconds"},
       {"tap\n", "s:1:", "needs a path"},
       {"tap-at 5\n", "s:1:", "X and Y"},

@@ -52,6 +52,7 @@ TEST(DateTimeTest, ArithmeticAcrossMidnightAndYear) {
   EXPECT_EQ(end.AddDays(1).Date(), DateTime(2027, 1, 1));
   EXPECT_EQ(DateTime::MaxValue() + TimeSpan::FromDays(1), DateTime::MaxValue());
   EXPECT_EQ(DateTime::MinValue() - TimeSpan::FromDays(1), DateTime::MinValue());
+  EXPECT_EQ(DateTime::MaxValue() + TimeSpan(INT64_MIN), DateTime::MinValue());
 }
 
 TEST(DateTimeTest, ToStringParsesBackToTheSecond) {

@@ -16,6 +16,9 @@ TEST(TimeSpanTest, ParseTable) {
       {"00:00:60", {}},        {"00:00", {}},          {"", {}},              {"aa:bb:cc", {}},
       {"01:02:03 ", {}},       {" 01:02:03", {}},      {"01:002:03", {}},     {"1.24:00:00", {}},
       {"01:02:03:04", {}},     {"01::03", {}},
+      // The largest span there is, and one day past it (which overflowed the tick count).
+      {"10675199.02:48:05", 922337203685},  {"-10675199.02:48:05", -922337203685},
+      {"10675200.00:00:00", {}},            {"99999999.23:59:59", {}},
   };
   for (const auto& c : cases) {
     auto span = TimeSpan::Parse(c.text);
@@ -50,6 +53,7 @@ TEST(TimeSpanTest, UnitsAndParts) {
   EXPECT_EQ(span.Seconds(), 30);
   EXPECT_EQ(TimeSpan::FromMilliseconds(1.5).Ticks(), 15'000);
   EXPECT_EQ(TimeSpan::FromSeconds(1e30).Ticks(), INT64_MAX);
+  EXPECT_EQ(TimeSpan::FromSeconds(-1e30).Ticks(), -INT64_MAX);  // still negatable
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/image/jpeg_codec.h"
 #include "engine/image/png_codec.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -108,6 +109,7 @@ TEST_F(CodecTest, JpegDecodesUprightAndOpaque) {
 }
 
 TEST_F(CodecTest, SizeLimitRefusesLargePictures) {
+  test_support::ExpectedErrors expected{"Picture is too large"};
   auto png = EncodePng(Texture(20, 10));
   auto jpeg = MakeJpeg(20, 10);
   SetMaxDecodeSize(10, 10);
@@ -122,6 +124,7 @@ TEST_F(CodecTest, SizeLimitRefusesLargePictures) {
 }
 
 TEST_F(CodecTest, CorruptBytesGiveOneErrorAndNoPicture) {
+  test_support::ExpectedErrors expected{"Could not decode"};
   auto png = EncodePng(Striped());
   auto jpeg = MakeJpeg(16, 16);
   std::vector<uint8_t> pngBadBody = png;
@@ -146,6 +149,7 @@ TEST_F(CodecTest, CorruptBytesGiveOneErrorAndNoPicture) {
 }
 
 TEST_F(CodecTest, SaveAndLoadFile) {
+  test_support::ExpectedErrors expected{"Could not encode PNG picture", "Could not read picture"};
   const std::string path = (std::filesystem::temp_directory_path() / "stellapix-codec-test.png").string();
   ASSERT_TRUE(SavePng(Striped(), path));
   auto loaded = LoadTexture(path);

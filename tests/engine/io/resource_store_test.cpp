@@ -6,6 +6,7 @@
 #include "engine/image/image_codec.h"
 #include "engine/io/paths.h"
 #include "temp_folder.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -75,6 +76,7 @@ TEST_F(ResourceStoreTest, PathsLeavingTheResourcesFolderAreRefused) {
 }
 
 TEST_F(ResourceStoreTest, TemplatesAudioAndListing) {
+  test_support::ExpectedErrors expected{"is not valid JSON"};
   auto letter = Resources::LoadTemplateJson("~PREFABS/Letter");
   ASSERT_TRUE(letter);
   EXPECT_EQ((*letter)["name"], "Letter");

@@ -5,6 +5,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text_layout.h"
 #include "engine/text/unicode.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -136,6 +137,7 @@ TEST(Utf8Test, DecodesAndReplacesInvalidBytes) {
 }
 
 TEST(FontTest, MissingFileIsLoggedNotFatal) {
+  test_support::ExpectedErrors expected{"Font: cannot read"};
   LogCapture capture;
   EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
   EXPECT_TRUE(capture.Contains("/nonexistent/font.ttf", LogLevel::Error));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../io/temp_folder.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
@@ -10,6 +12,7 @@
 #include "engine/io/resource_store.h"
 #include "engine/serialize/component_registry.h"
 #include "engine/serialize/field_reader.h"
+#include "support/expected_errors.h"
 
 namespace engine {
 namespace {
@@ -95,6 +98,7 @@ TEST_F(SceneFileTest, FieldsAndReferencesAreInPlaceBeforeAwake) {
 }
 
 TEST_F(SceneFileTest, BrokenPartsAreNamedAndTheRestLoads) {
+  test_support::ExpectedErrors expected{"unknown component \"Nope\"", "\"components\" is not a list"};
   LogCapture log;
   auto roots = SceneFile::Build(Parse(R"({"objects": [
     {"name": "A", "components": [{"type": "Nope"}, {"type": "Probe", "fields": {"count": "many", "speed": 2}}]},
@@ -110,6 +114,44 @@ TEST_F(SceneFileTest, BrokenPartsAreNamedAndTheRestLoads) {
   EXPECT_TRUE(log.Contains("broken.json: A: field \"count\""));
   EXPECT_TRUE(log.Contains("broken.json: B: \"components\" is not a list"));
   EXPECT_TRUE(log.Contains("broken.json: C: no object at \"A/ghost\""));
+}
+
+// Numbers a field cannot hold are the wrong type: the conversions they went through were undefined.
+TEST_F(SceneFileTest, NumbersOutsideTheFieldsRangeAreTheWrongType) {
+  struct Case {
+    const char* fields;
+    int count;
+    float speed;
+    const char* warning;  // nullptr: none
+  };
+  const Case cases[] = {
+      {R"({"count": 3.0})", 3, 0, nullptr},
+      {R"({"count": -2147483648})", std::numeric_limits<int>::min(), 0, nullptr},
+      {R"({"count": 1e10})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"count": 2147483648})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"count": 18446744073709551615})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"count": -1e300})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"count": 2.5})", 1, 0, "field \"count\" should be a whole number"},
+      {R"({"speed": 1e300})", 1, 0, "field \"speed\" should be a number"},
+      {R"({"speed": 1e30})", 1, 1e30f, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    LogCapture log;
+    Json doc = Parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+    doc["objects"][0]["components"][0]["fields"] = Json::parse(c.fields);
+    auto roots = SceneFile::Build(doc, "range.json");
+    ASSERT_EQ(roots.size(), 1u);
+    auto* p = roots[0]->GetComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, c.count);
+    EXPECT_EQ(p->speed, c.speed);
+    EXPECT_EQ(log.Count(LogLevel::Warning), c.warning ? 1 : 0);
+    if (c.warning) {
+      EXPECT_TRUE(log.Contains(c.warning, LogLevel::Warning));
+    }
+    Engine::Reset();
+  }
 }
 
 TEST_F(SceneFileTest, TemplatesCopyFreshWithTheirOwnReferencesAndOverrides) {
@@ -138,6 +180,7 @@ TEST_F(SceneFileTest, TemplatesCopyFreshWithTheirOwnReferencesAndOverrides) {
   EXPECT_EQ(roots[0]->GetComponent<Probe>()->countAtAwake, 9);
   EXPECT_NE(roots[0]->Find("extra"), nullptr);
 
+  test_support::ExpectedErrors expected{"Template not found: Missing"};
   LogCapture log;
   EXPECT_EQ(Templates::Instantiate("Missing", parent), nullptr);
   EXPECT_TRUE(log.Contains("Template not found: Missing"));
@@ -150,6 +193,7 @@ TEST_F(SceneFileTest, SceneFilesIncludeOthersAndRefuseBadPaths) {
   assets.Write("scenes/start.json", R"({"objects": [{"include": "scenes/services.json"},
     {"name": "Canvas", "components": [{"type": "Probe", "fields": {"target": "Services"}}]},
     {"include": "scenes/absent.json"}]})");
+  test_support::ExpectedErrors expected{"is not valid JSON", "Scene path refused", "could not include"};
   LogCapture log;
   ASSERT_TRUE(SceneFile::Load("scenes/start.json"));
   GameObject* canvas = GameObject::FindGlobal("Canvas");
@@ -165,6 +209,7 @@ TEST_F(SceneFileTest, SceneFilesIncludeOthersAndRefuseBadPaths) {
 
 TEST_F(SceneFileTest, TemplatesThatContainThemselvesStop) {
   assets.Write("resources/~PREFABS/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+  test_support::ExpectedErrors expected{"nest too deeply"};
   LogCapture log;
   EXPECT_NE(Templates::Instantiate("Loop"), nullptr);
   EXPECT_TRUE(log.Contains("nest too deeply"));

@@ -26,6 +26,7 @@
 #include "play/level_manager.h"
 #include "play/open_category.h"
 #include "play/ui_manager.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ class ChoiceLevel {
     LevelInfoRef info = MakeLevelInfo("Flags", 1);
     if (record) record(*info);
     data.saveInstance->SetDirectoryState(info);
+    Reopen();
+  }
+
+  // Loads the level scene afresh for the category's current level, as a tap in the menu does.
+  void Reopen() {
     EXPECT_TRUE(OpenCategory("Flags"));
     driver().Wait(0.5);
   }
@@ -213,6 +219,33 @@ TEST(ChoiceMode, AChanceAbsorbsTheFirstWrongTapAndTheSecondLosesTheLevel) {
   EXPECT_TRUE(level.Param("FRANCE", "Right"));
 }
 
+TEST(ChoiceMode, AReopenedLevelMarksTheAbsorbedMistakeAndKeepsItOutOfPlay) {
+  ChoiceLevel level(200, [](LevelInfo& r) {
+    r.levelBet = 50;
+    r.chanseUsed = true;
+  });
+  level.WaitForAnswers();
+  const std::string absorbed = level.SomeWrong(0);
+  level.TapAnswer(absorbed);
+  ASSERT_EQ(LevelManager::infoTosave->disclosedAnswers, std::vector<std::string>{absorbed});
+  level.driver().Wait(1.1);
+
+  level.Reopen();
+  level.WaitForAnswers();
+  EXPECT_TRUE(level.Param(absorbed, "WrongOnStart"));
+  EXPECT_FALSE(level.Answer(absorbed)->interactable);
+  for (const std::string& label : kAnswers) {
+    EXPECT_FALSE(level.Param(label, "isLoop")) << label << ": the chance is spent";
+    EXPECT_FALSE(level.Param(label, "WrongHide")) << label << ": an absorbed mistake is not a removed answer";
+    EXPECT_EQ(level.Param(label, "WrongOnStart"), label == absorbed) << label;
+  }
+  EXPECT_EQ(level.Wrong().size(), 2u);
+
+  level.TapAnswer(level.SomeWrong(0));
+  EXPECT_TRUE(UIManager::levelCompleted) << "with the chance spent, the next wrong tap loses";
+  EXPECT_EQ(LevelManager::completeLvlCoins, 0);
+}
+
 TEST(ChoiceMode, ARightTapWithAnUnusedChanceRefundsTheChanceWithTheReward) {
   ChoiceLevel level(200, [](LevelInfo& r) {
     r.levelBet = 50;
@@ -292,6 +325,7 @@ TEST(ChoiceMode, AnswerListsThatDoNotFitTheBoxStillShowTheRightAnswer) {
   };
   for (const Case& c : {Case{{"Italy", "Spain", "Peru", "Chile", "Greece"}, 4}, Case{{"Italy", "Spain"}, 3}}) {
     SCOPED_TRACE(c.wrong.size());
+    test_support::ExpectedErrors expected{"answers but the answer box has"};
     engine::LogCapture log;
     ChoiceLevel level(200, [](LevelInfo& r) { r.levelBet = 50; }, [&c](DataManager& d) {
       for (TasksDictionary& category : d.levelsData)

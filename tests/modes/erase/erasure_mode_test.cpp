@@ -27,6 +27,7 @@
 #include "modes/husk_handler.h"
 #include "play/level_manager.h"
 #include "play/open_category.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -73,18 +74,23 @@ class ErasureLevel {
   // Presses at `from`, moves to `to` over `steps` frames, holds `hold` frames, releases.
   void Stroke(engine::Vector2 from, engine::Vector2 to, int steps = 20, int hold = 0, bool release = true) {
     engine::Input::PushPointerDown(0, from.x, from.y);
-    driver().Frames(1);
+    Frame();
     for (int i = 1; i <= steps; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
       engine::Input::PushPointerMove(0, from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
-      driver().Frames(1);
+      Frame();
     }
-    driver().Frames(hold);
+    for (int i = 0; i < hold; ++i) Frame();
     if (release) {
       engine::Input::PushPointerUp(0, to.x, to.y);
-      driver().Frames(1);
+      Frame();
     }
   }
+
+  // Frames of the strokes so far in which the mask changed, and frames with the pen down: the frames
+  // the player pays for lie between the two.
+  int changedFrames() const { return changed_frames_; }
+  int pressedFrames() const { return pressed_frames_; }
 
   // Horizontal strokes at several heights until `frames` changed frames have been counted or tries run out.
   void ScratchRows(int rows) {
@@ -97,8 +103,17 @@ class ErasureLevel {
   std::string dataFolder() const { return game_.dataFolder(); }
 
  private:
+  void Frame() {
+    const std::vector<engine::Color32> before = mask().GetPixels();
+    driver().Frames(1);
+    if (mask().GetPixels() != before) ++changed_frames_;
+    if (engine::Input::GetMouseButton(0)) ++pressed_frames_;
+  }
+
   ScenarioRunner game_;
   ErasureManager* manager_ = nullptr;
+  int changed_frames_ = 0;
+  int pressed_frames_ = 0;
 };
 
 TEST(ErasureModeTest, NewLevelIsCoveredAndAStrokeRevealsAlongThePath) {
@@ -135,13 +150,17 @@ TEST(ErasureModeTest, NewLevelIsCoveredAndAStrokeRevealsAlongThePath) {
   EXPECT_LE(husks.size(), 4u);
 }
 
-TEST(ErasureModeTest, ThirtyChangedFramesChargeHintFiveAndRecordTheMaskPath) {
+TEST(ErasureModeTest, EveryThirtiethChangedFrameChargesHintFiveAndRecordsTheMaskPath) {
   ErasureLevel level(1000);
   level.ScratchRows(6);
   ErasureManager& m = level.manager();
-  const int charges = (1000 - level.Coins()) / kCost;
-  ASSERT_GE(charges, 1);
-  EXPECT_EQ((1000 - level.Coins()) % kCost, 0);
+  const int changed = level.changedFrames();
+  ASSERT_GE(changed, 31);
+  ASSERT_LT(level.pressedFrames(), 25 * 30) << "the coins would run out first";
+  const int spent = 1000 - level.Coins();
+  EXPECT_EQ(spent % kCost, 0);
+  EXPECT_GE(spent / kCost, changed / 30) << changed << " changed frames";
+  EXPECT_LE(spent / kCost, level.pressedFrames() / 30) << level.pressedFrames() << " frames with the pen down";
   const std::string expected = engine::Paths::Combine(engine::Paths::PersistentDataPath(), "Vehiclesmask.png");
   EXPECT_EQ(m.path, expected);
   ASSERT_TRUE(LevelManager::infoTosave->maskPath.has_value());
@@ -291,6 +310,7 @@ TEST(ErasureModeTest, ThePenScratchesATenthOfTheScreenAboveTheFinger) {
 
 // A crash at any write of a save must never leave a record that names a mask missing from the disk.
 TEST(ErasureModeTest, TheMaskReachesTheDiskBeforeTheRecordThatNamesIt) {
+  test_support::ExpectedErrors expected{"could not write the mask file", "Progress could not be saved"};
   for (int landed = 0; landed <= 3; ++landed) {
     SCOPED_TRACE(landed);
     ErasureLevel level(1000);

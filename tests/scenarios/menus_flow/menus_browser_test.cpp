@@ -4,6 +4,7 @@
 
 #include "menus/gallery.h"
 #include "menus_world.h"
+#include "support/expected_errors.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ TEST(MenusBrowser, GroupsListFirstAndBackReturnsToThemThenClosesThePanel) {
   empty.localizedTitle = "Empty";
   empty.subcategories = {};
   data.subCategories.push_back(empty);
+  test_support::ExpectedErrors expected{"No sprite (Groups/missing)"};
   engine::LogCapture log;
   world.OpenCategories();
 

@@ -26,8 +26,10 @@ TEST(MenusMainMenu, StartsOnTheMainButtonsAndPausesTheLevelGate) {
 TEST(MenusMainMenu, TheLanguageButtonAppearsWithTwoLanguagesAndOpensTheChooser) {
   MenusWorld world;
   world.configure = [](DataManager& d) { d.Languages = {"english", "spanish"}; };
+  engine::StoredSettings::SetString("language", "english");  // not a first start: the chooser waits
   world.Boot();
   ASSERT_TRUE(world.Active("Canvas/language"));
+  ASSERT_FALSE(world.Active("Canvas/LanguagePopup"));
   world.mixer().Clear();
   world.Tap("Canvas/language");
   EXPECT_TRUE(world.Active("Canvas/LanguagePopup"));

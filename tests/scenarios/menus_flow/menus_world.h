@@ -16,14 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_manager.h"
-#include "data/localized_text.h"
-#include "engine/serialize/component_registry.h"
-#include "engine/serialize/field_reader.h"
-#include "engine/anim/register_anim_components.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/register_audio_components.h"
 #include "engine/audio/silent_mixer.h"
 #include "engine/automation/state_dump.h"
 #include "engine/backend/headless/headless_loop.h"
@@ -41,17 +36,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
-#include "engine/ui/register_ui_components.h"
 #include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
-#include "hints/register_hints_components.h"
 #include "menus/directory_popup.h"
 #include "menus/music_manager.h"
-#include "menus/register_menus_components.h"
 #include "menus/resolution_solver.h"
 #include "platform/browser/browser.h"
 #include "play/level_manager.h"
-#include "play/register_play_components.h"
 #include "play/ui_manager.h"
 #include "../../support/test_game_world.h"
 
@@ -63,22 +54,8 @@ class MenusWorld {
   engine::HeadlessLoop loop;
   platform::RecordingBrowser* browser = nullptr;
 
-  // Until the data module registers its own, the labels need a reader for their text keys.
-  static void RegisterLocalizedTextFallback() {
-    if (!engine::ComponentRegistry::Find("LocalizedText"))
-      engine::ComponentRegistry::Register<LocalizedText>("LocalizedText", [](LocalizedText& t, engine::FieldReader& f) {
-        std::string key;
-        f.Read("key", key);
-        if (auto k = ElementTypeFromName(key)) t.key = *k;
-        f.Read("isToUpperNeeded", t.isToUpperNeeded);
-        f.Read("text", t.text);
-      });
-  }
-
   explicit MenusWorld(int width = 1080, int height = 1920) {
-    test_support::RegisterOnce<engine::RegisterUiComponents, engine::RegisterAnimComponents,
-                               engine::RegisterAudioComponents, RegisterHintsComponents, RegisterPlayComponents,
-                               RegisterMenusComponents, RegisterLocalizedTextFallback>();
+    test_support::RegisterGame();
     engine::Log::SetQuiet(true);
     test_support::ResetEngine(width, height);
     folder_.emplace("menus");

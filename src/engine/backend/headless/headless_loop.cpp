@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 
 namespace engine {
+
+HeadlessLoop::HeadlessLoop(double step_seconds) : step_(step_seconds) {
+  Clock::UseFrameTime(DateTime(2000, 1, 1));
+}
 
 void HeadlessLoop::RunFrames(int frames) {
   for (int i = 0; i < frames; ++i) Engine::Tick(step_);

@@ -10,6 +10,7 @@
 #include "engine/audio/silent_mixer.h"
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_mixer.h"
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -373,6 +374,7 @@ void QueueWindowChange(WindowChange change) {
 int RunWindowed(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // a 1080x1920 frame shrunk into a small window
+  Clock::UseWallClock();  // frames here take real time, whatever headless loop ran before
   int result = 1;
   {
     Window window(options);

@@ -1,6 +1,7 @@
 // The real game under the scenario runner, and the stellapix executable's flags and exit codes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +11,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
+#include "game_process.h"
+#include "support/expected_errors.h"
 
 namespace fs = std::filesystem;
 
@@ -72,6 +76,7 @@ TEST(ScenarioRunnerTest, CategoryOptionOpensItsLevelAndAnUnknownOneStaysInTheMen
     EXPECT_EQ(dump["sceneName"], "level");
     EXPECT_EQ(dump["currentDir"], "FruitVeg");
   }
+  test_support::ExpectedErrors expected{"no category named"};
   engine::LogCapture log;
   ScenarioRunner::Options options;
   options.category = "Dinosaurs";
@@ -110,6 +115,7 @@ TEST(ScenarioRunnerTest, MissingScenesGiveOneLineAndAnEmptyScreen) {
   fs::path assets = TempFolder("assets");
   Write(assets / "scenes" / "build_list.json",
         R"({"scenes": [{"name": "start", "file": "scenes/nowhere.json"}, {"name": "level", "file": "scenes/level.json"}]})");
+  test_support::ExpectedErrors expected{"Build list", "Could not read scene"};
   engine::LogCapture log;
   ScenarioRunner::Options options;
   options.assets = assets.string();
@@ -208,6 +214,61 @@ TEST(ExecutableTest, ScriptsFlagsAndExitCodes) {
     EXPECT_NE(r.out.find("usage:"), std::string::npos) << bad;
   }
   fs::remove_all(folder);
+}
+
+// The dump lines of a run: what a script saw, without the log lines around them.
+std::string Dumps(const std::string& out) {
+  std::string dumps;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("{")) dumps += line + "\n";
+  return dumps;
+}
+
+TEST(ExecutableTest, TheSameSeedAndScriptGiveTheSameGame) {
+  // A multiple-choice level reseeds the shared generator from the clock while its answers appear
+  // (their delays and every later draw follow from it), so the dumps catch the answers half shown
+  // and after a hint has removed a random wrong one.
+  const std::string script =
+      "tap BetBox/bet1\ntap betBut\nframes 25\ndump\nwait 3\n"
+      "tap hintsButton\nwait 0.5\ntap hint0\nwait 1\ndump\n";
+  fs::path folder = TempFolder("seed");
+  std::string first;
+  for (const char* run : {"one", "two"}) {
+    Outcome r = Stellapix("--headless --seed 11 --category Flags --script - --data " + (folder / run).string(),
+                          script, folder);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string dumps = Dumps(r.out);
+    ASSERT_NE(dumps.find("\"disclosedAnswers\":[\""), std::string::npos) << "the hint removed no answer: " << dumps;
+    if (first.empty()) first = dumps;
+    else EXPECT_EQ(dumps, first);
+  }
+  fs::remove_all(folder);
+}
+
+TEST(ExecutableTest, TermAndIntEndAHeadlessRunAsTheQuitEventDoesAndTheProgressIsSaved) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    fs::path folder = TempFolder("signal");
+    const std::vector<std::string> args = {"--data", (folder / "data").string(), "--category", "Animals"};
+    content::GameProcess game;
+    ASSERT_TRUE(game.Start(STELLAPIX_BIN, args, (folder / "first.log").string()));
+    // Coins spent on a hint reach the save file only with the next save: here, the one on quitting.
+    auto bought = game.Send("wait 1.5\ntap hintsButton\nwait 0.5\ntap hint0\nwait 0.5");
+    ASSERT_TRUE(bought) << game.LastLogLine();
+    const int coins = (*bought)["coins"].get<int>();
+    ASSERT_EQ((*bought)["infoTosave"]["lettersOppened"], 1);
+    EXPECT_EQ(game.Signal(signal), 0) << game.LastLogLine();
+
+    content::GameProcess again;
+    ASSERT_TRUE(again.Start(STELLAPIX_BIN, args, (folder / "second.log").string()));
+    auto reopened = again.Send("wait 1.5");
+    ASSERT_TRUE(reopened) << again.LastLogLine();
+    EXPECT_EQ((*reopened)["coins"], coins);
+    EXPECT_EQ((*reopened)["infoTosave"]["lettersOppened"], 1);
+    EXPECT_EQ(again.Finish(), 0);
+    fs::remove_all(folder);
+  }
 }
 
 }  // namespace

@@ -1,21 +1,22 @@
-// Pictures of the menu screens for a person to look at: MENUS_SHOTS=<folder> writes them, otherwise
-// the test is skipped.
+// menus-shots: pictures of the menu screens for a person to look at, not a test. Run by hand:
+// MENUS_SHOTS=<folder> build/ci/bin/menus-shots
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/render/frame.h"
-#include "menus_world.h"
+#include "../menus_world.h"
 
 namespace {
 
 void Shot(const std::string& file) {
   engine::UiSystem::Render();
-  engine::UiSystem::frame().SavePng(std::string(std::getenv("MENUS_SHOTS")) + "/" + file);
+  const std::string path = std::string(std::getenv("MENUS_SHOTS")) + "/" + file;
+  ASSERT_TRUE(engine::UiSystem::frame().SavePng(path)) << path;
 }
 
 TEST(MenusScreenshots, MenuListGroupsAndGallery) {
-  if (!std::getenv("MENUS_SHOTS")) GTEST_SKIP();
+  ASSERT_NE(std::getenv("MENUS_SHOTS"), nullptr) << "usage: MENUS_SHOTS=<folder> menus-shots";
   for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     {
@@ -24,6 +25,7 @@ TEST(MenusScreenshots, MenuListGroupsAndGallery) {
         d.enableLevelLocking = true;
         d.Languages = {"english", "spanish"};
       };
+      engine::StoredSettings::SetString("language", "english");  // past the first start's chooser
       world.Boot();
       DataManager& data = *DataManager::Instance;
       MenusWorld::SetProgress(data, "Animals", 21);

@@ -1,24 +1,23 @@
-// Pictures of the prompt popups and the consent screens for a person to look at:
-// PROMPTS_SHOTS=<folder> writes them, otherwise the test is skipped.
+// prompts-shots: pictures of the prompt popups and the consent screens for a person to look at, not a
+// test. Run by hand: PROMPTS_SHOTS=<folder> build/ci/bin/prompts-shots
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "../scenarios/menus_flow/menus_world.h"
+#include "../../scenarios/menus_flow/menus_world.h"
 #include "engine/render/frame.h"
 #include "engine/ui/button.h"
-#include "prompts/register_prompts_components.h"
 
 namespace {
 
 void Shot(const std::string& file) {
   engine::UiSystem::Render();
-  engine::UiSystem::frame().SavePng(std::string(std::getenv("PROMPTS_SHOTS")) + "/" + file);
+  const std::string path = std::string(std::getenv("PROMPTS_SHOTS")) + "/" + file;
+  ASSERT_TRUE(engine::UiSystem::frame().SavePng(path)) << path;
 }
 
 TEST(PromptsScreenshots, EveryPopupAndBothConsentScreens) {
-  if (!std::getenv("PROMPTS_SHOTS")) GTEST_SKIP();
-  RegisterPromptsComponents();
+  ASSERT_NE(std::getenv("PROMPTS_SHOTS"), nullptr) << "usage: PROMPTS_SHOTS=<folder> prompts-shots";
   for (const char* language : {"english", "spanish"}) {
     MenusWorld world;
     world.configure = [](DataManager& d) {

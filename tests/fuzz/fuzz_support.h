@@ -1,0 +1,46 @@
+#pragma once
+// What the fuzz entries share. Each program gets a private data folder under /tmp, removed at exit, and
+// quiet logs: broken input is the normal case here and its log lines would only slow the run down.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/io/paths.h"
+
+namespace fuzz {
+
+inline const std::filesystem::path& DataFolder() {
+  static const std::filesystem::path folder = [] {
+    auto path = std::filesystem::temp_directory_path() / ("stellapix-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    engine::Paths::SetPersistentDataPath(path.string());
+    engine::Log::SetQuiet(true);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(DataFolder(), ec);
+    });
+    return path;
+  }();
+  return folder;
+}
+
+inline std::string_view Text(const uint8_t* data, size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+// Puts the input where the game looks for one of its files.
+inline std::string PlaceFile(const std::string& name, const uint8_t* data, size_t size) {
+  const std::string path = (DataFolder() / name).string();
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return path;
+}
+
+}  // namespace fuzz
