@@ -84,6 +84,7 @@ class DataManager : public engine::Component {
   CurrentTask dictionary;
   std::vector<TasksDictionary> levelsData;
   std::map<ElementType, std::string> localizedText;
+  std::map<std::string, std::string> namedTexts;   // the table's "texts"
   bool isLocalizedTextReady = false;
   bool isCategoryCompleted = false;
   bool isSharing = false;
@@ -113,6 +114,10 @@ class DataManager : public engine::Component {
   void LoadLocalizedText(const std::string& fileName);
   std::string GetLocalizedValue(ElementType key) const;  // "no value" when the table lacks it
   bool IsKnownLanguage(const std::string& name) const;   // one of Languages, or "english"
+  // The table's text called `name`; else the English the game shipped for it; else `fallback`.
+  std::string GetNamedText(const std::string& name, const std::string& fallback) const;
+  // The name a language's shipped table gives itself ("Español"); nullopt when it gives none.
+  std::optional<std::string> LanguageDisplayName(const std::string& lang) const;
 
   // Cloud copy: the receiving end of a cloud saved-games service, handed the record's plain JSON.
   void CheckIsPopupNeeded(const std::string& saveString);

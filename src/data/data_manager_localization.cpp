@@ -9,6 +9,7 @@
 #include "data/file_names.h"
 #include "data/language_popup.h"
 #include "data/localization_data.h"
+#include "data/named_texts.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
@@ -96,12 +97,14 @@ void DataManager::LoadLocalizedText(const std::string& fileName) {
   }
 
   localizedText.clear();
+  namedTexts.clear();
   isLocalizedTextReady = false;
   if (!table) {
     if (!Languages.empty()) engine::StoredSettings::SetString(kLanguageKey, Languages[0]);
     return;
   }
   for (auto& item : table->gameItems) localizedText.emplace(item.key, std::move(item.value));
+  namedTexts = std::move(table->texts);
   isLocalizedTextReady = true;
   levelsData = std::move(table->tasksData);
   randomLetters = std::move(table->randomLetters);
@@ -111,4 +114,16 @@ void DataManager::LoadLocalizedText(const std::string& fileName) {
 std::string DataManager::GetLocalizedValue(ElementType key) const {
   auto it = localizedText.find(key);
   return it != localizedText.end() ? it->second : "no value";
+}
+
+std::string DataManager::GetNamedText(const std::string& name, const std::string& fallback) const {
+  if (auto it = namedTexts.find(name); it != namedTexts.end()) return it->second;
+  if (const NamedText* shipped = FindNamedText(name)) return std::string(shipped->english);
+  return fallback;
+}
+
+std::optional<std::string> DataManager::LanguageDisplayName(const std::string& lang) const {
+  if (!IsKnownLanguage(lang)) return std::nullopt;
+  auto text = engine::ReadFile(engine::Paths::Combine(engine::Paths::StreamingAssetsPath(), lang + ".json"));
+  return text ? LocalizationData::ReadText(*text, "language_name") : std::nullopt;
 }

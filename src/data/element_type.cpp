@@ -14,10 +14,10 @@ constexpr std::array<std::string_view, kElementTypeCount> kNames = {
     "education_erasure", "education_pixelate_button", "education_pixelate_image", "education_aim_button",
     "education_aim_image", "education_description", "education_bet", "words_text", "words_btn", "stacks_text",
     "stacks_btn", "generalquiz_text", "generalquiz_btn", "merch_text", "merch_btn", "insta_text", "insta_btn",
-    "reset_progress_title", "reset_progress_text", "level_lost_header",
+    "reset_progress_title", "reset_progress_text",
 };
 
-static_assert(static_cast<int>(ElementType::level_lost_header) == kElementTypeCount - 1);
+static_assert(static_cast<int>(ElementType::reset_progress_text) == kElementTypeCount - 1);
 
 }  // namespace
 

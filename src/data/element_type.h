@@ -13,11 +13,11 @@ enum class ElementType : int32_t {
   sharing_button, bet, education_hints, education_clear, education_erasure, education_pixelate_button,
   education_pixelate_image, education_aim_button, education_aim_image, education_description, education_bet,
   words_text, words_btn, stacks_text, stacks_btn, generalquiz_text, generalquiz_btn, merch_text, merch_btn,
-  insta_text, insta_btn, reset_progress_title, reset_progress_text, level_lost_header,
+  insta_text, insta_btn, reset_progress_title, reset_progress_text,
 };
 
-constexpr int kElementTypeCount = 59;
+constexpr int kElementTypeCount = 58;
 
 std::string_view ElementTypeName(ElementType key);                  // "play_button"; "" when out of range
 std::optional<ElementType> ElementTypeFromName(std::string_view name);
-std::optional<ElementType> ElementTypeFromInt(int64_t value);       // nullopt outside 0..58
+std::optional<ElementType> ElementTypeFromInt(int64_t value);       // nullopt outside 0..57

@@ -23,12 +23,15 @@ void LanguagePopup::Start() {
   DataManager* data = DataManager::Instance;
   if (!data || !has_template_) return;
   engine::GameObject* parent = field ? field : &gameObject();
+  const std::string current = engine::StoredSettings::GetString("language", "english");
   for (const std::string& name : data->Languages) {
     engine::GameObject* button = engine::Templates::Instantiate(languageButton, parent);
     if (!button) continue;
     button->SetName(name);
     if (engine::GameObject* label = button->Find("Text"))
-      if (auto* text = label->GetComponent<engine::Text>()) text->text = engine::ToUpper(name);
+      if (auto* text = label->GetComponent<engine::Text>()) text->text = data->LanguageDisplayName(name).value_or(engine::ToUpper(name));
+    // The template's "Current" mark shows which language is in use.
+    if (engine::GameObject* mark = button->Find("Current")) mark->SetActive(name == current);
     // The flag goes on the template's "Flag" child when it has one (a plate with flag and name),
     // otherwise on the button itself.
     engine::GameObject* flag_object = button->Find("Flag");

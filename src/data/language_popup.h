@@ -1,6 +1,8 @@
 #pragma once
-// The language chooser: one button per shipped language (its name in upper case and its flag
-// picture); a tap switches the language. The back key hides it.
+// The language chooser: one button per shipped language (the name its table gives itself, else the
+// file name in upper case; its flag
+// picture, and the template's "Current" mark on the language in use); a tap switches the language.
+// The back key hides it.
 #include <string>
 #include <vector>
 

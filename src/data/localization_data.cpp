@@ -260,6 +260,25 @@ std::vector<SubCategories> ReadGroups(std::optional<dom::array> list, const std:
   return out;
 }
 
+std::map<std::string, std::string> ReadTexts(const Field& f, const std::string& source) {
+  std::map<std::string, std::string> out;
+  if (!f.present) return out;
+  dom::object object;
+  if (f.value.get_object().get(object)) {
+    Warn(source, "\"texts\" is not an object; ignored");
+    return out;
+  }
+  for (dom::key_value_pair field : object) {
+    std::string value;
+    if (!ReadString(field.value, value)) {
+      Warn(source, "the text \"" + std::string(field.key) + "\" is not a string; skipped");
+      continue;
+    }
+    out.insert_or_assign(std::string(field.key), std::move(value));
+  }
+  return out;
+}
+
 std::vector<char32_t> ReadLetters(std::optional<dom::array> list, const std::string& source) {
   std::vector<char32_t> letters;
   if (!list) return letters;
@@ -300,15 +319,26 @@ std::optional<LocalizationData> LocalizationData::Parse(std::string_view text, c
     if (why) *why = "the table is not a JSON object";
     return std::nullopt;
   }
-  static constexpr std::array<std::string_view, 4> kKeys = {"tasksData", "gameItems", "subCategories",
-                                                           "randomLetters"};
+  static constexpr std::array<std::string_view, 5> kKeys = {"tasksData", "gameItems", "subCategories",
+                                                           "randomLetters", "texts"};
   const auto f = Fields(object, kKeys);
   LocalizationData data;
   data.tasksData = ReadCategories(ArrayField(f[0], "tasksData", source), source);
   data.gameItems = ReadItems(ArrayField(f[1], "gameItems", source), source);
   data.subCategories = ReadGroups(ArrayField(f[2], "subCategories", source), source);
   data.randomLetters = ReadLetters(ArrayField(f[3], "randomLetters", source), source);
+  data.texts = ReadTexts(f[4], source);
   return data;
+}
+
+std::optional<std::string> LocalizationData::ReadText(std::string_view text, std::string_view name) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  dom::parser parser;
+  dom::element root;
+  std::string_view value;
+  if (parser.parse(text.data(), text.size()).get(root) || root["texts"][name].get_string().get(value))
+    return std::nullopt;
+  return std::string(value);
 }
 
 std::string LocalizationData::ToJson() const {
@@ -329,5 +359,6 @@ std::string LocalizationData::ToJson() const {
   j["gameItems"] = std::move(items);
   engine::WriteField(j, "subCategories", subCategories);
   engine::WriteCharArray(j, "randomLetters", randomLetters);
+  if (!texts.empty()) j["texts"] = texts;
   return engine::DumpJson(j);
 }

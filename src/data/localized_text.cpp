@@ -11,6 +11,8 @@ void LocalizedText::Start() {
     engine::Log::Warning("LocalizedText on " + gameObject().Path() + " has no text label beside it");
     return;
   }
-  std::string value = DataManager::Instance ? DataManager::Instance->GetLocalizedValue(key) : "no value";
+  const DataManager* data = DataManager::Instance;
+  std::string value = !text.empty() ? (data ? data->GetNamedText(text, label->text) : label->text)
+                                    : (data ? data->GetLocalizedValue(key) : "no value");
   label->text = isToUpperNeeded ? engine::ToUpper(value) : value;
 }

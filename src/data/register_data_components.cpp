@@ -107,9 +107,10 @@ void ReadDataManager(DataManager& d, engine::FieldReader& f) {
   d.ApplySettingRanges();
 }
 
-// The key is the ElementType's name ("continue_button") or its number.
+// A named `text` or a numbered `key`; the key is the ElementType's name ("continue_button") or its number.
 void ReadLocalizedText(LocalizedText& t, engine::FieldReader& f) {
   f.Read("isToUpperNeeded", t.isToUpperNeeded);
+  f.Read("text", t.text);
   if (!f.Has("key")) return;
   const auto& key = f.json()["key"];
   std::optional<ElementType> value;

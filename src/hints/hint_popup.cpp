@@ -207,6 +207,9 @@ void HintPopup::Start() {
   }
 
   if (auto* own = GetComponent<engine::Button>()) own->onClick.AddListener([this] { Hide(); });
+  // Outside taps and the back key close the popup too, but a player looks for a visible close.
+  if (engine::GameObject* close = gameObject().Find("Panel/close"))
+    if (auto* button = close->GetComponent<engine::Button>()) button->onClick.AddListener([this] { Hide(); });
 }
 
 void HintPopup::Update() {

@@ -53,7 +53,7 @@ void WinPopup::Start() {
 void WinPopup::ShowLostHeader(engine::GameObject& popup) {
   for (LocalizedText* header : popup.GetComponentsInChildren<LocalizedText>(true)) {
     if (header->key != ElementType::level_complete_header) continue;
-    header->key = ElementType::level_lost_header;
+    header->text = "level_lost_header";
     header->Start();  // it may have started already with the other text
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/serialize/scene_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/popup_watch.h"
 #include "menus/debug_button.h"
 #include "menus/directory_popup.h"
 #include "menus/gallery.h"
@@ -29,12 +30,6 @@ void SetShown(engine::Transform* t, bool shown) {
 }
 
 bool Shown(engine::Transform* t) { return t && t->gameObject().activeSelf(); }
-
-void Dim(engine::Button* button) {
-  if (!button) return;
-  auto* image = button->GetComponent<engine::Image>();
-  if (image) image->color.a -= 0.5f;
-}
 
 using engine::OnClick;
 
@@ -59,8 +54,8 @@ engine::Routine MainMenuManager::Initialize() {
   while (!MusicManager::instance) co_await engine::NextFrame{};
   MusicManager& sound = *MusicManager::instance;
   SetShown(directories, false);
-  if (!sound.isMusic) Dim(music);
-  if (!sound.isSounds) Dim(sounds);
+  if (!sound.isMusic) Common::ShowSwitch(music, false);
+  if (!sound.isSounds) Common::ShowSwitch(sounds, false);
 
   OnClick(play, this, [this] { PlayHandler(); });
   OnClick(about, this, [this] {
@@ -153,10 +148,19 @@ void MainMenuManager::ClearSavedData() {
 }
 
 // The back key steps back one screen: out of a group, out of the category panel, out of the about
-// panel. Popups that close on the back key themselves (gallery, language chooser) take it first.
+// panel; on the bare menu it asks whether to quit, as phone games do. Popups that close on the back
+// key themselves (gallery, language chooser, the quit question) take it first.
 void MainMenuManager::Update() {
+  // A popup that closed on this very key press earlier in the frame was still open in the last one:
+  // the press was its, not a question to quit.
+  const bool popupWasOpen = popupOpen_;
+  popupOpen_ = engine::PopupWatch::AnyOpenBut(nullptr);
   if (!initialized_ || !engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   if (engine::GameObject::FindObjectOfType<Gallery>() || Shown(languagePopup)) return;
   if (Shown(directories)) BackHandler();
   else if (Shown(aboutTransform)) ShowAbout(false);
+  else if (!popupWasOpen && !popupOpen_) {
+    engine::Templates::Instantiate(quitPopup, mainTransform ? &mainTransform->gameObject() : nullptr);
+    Play("blup");
+  }
 }

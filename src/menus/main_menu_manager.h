@@ -3,6 +3,7 @@
 // about shows the about panel, exit opens the maker's games page, and the music and sound toggles,
 // the language button (with more than one language), the consent button and dialog, and the
 // cloud-save and debug buttons. After a finished category it opens straight on the category list.
+// The back key on the bare menu opens the quit question.
 #include <string>
 
 #include "engine/core/component.h"
@@ -33,6 +34,7 @@ class MainMenuManager : public engine::Component {
   engine::Button* aboutClose = nullptr;   // the about panel's close button
   engine::GameObject* gpButton = nullptr;
   std::string gamesUrl = "https://quellmor.example/games";  // the maker's games page
+  std::string quitPopup = "QuitPopup";    // the template the back key opens on the bare menu
 
   void PlayHandler();
   void BackHandler();
@@ -49,4 +51,5 @@ class MainMenuManager : public engine::Component {
   void ShowAbout(bool shown);
   void SetGpButton(bool shown);
   bool initialized_ = false;
+  bool popupOpen_ = false;  // as seen in the last frame
 };

@@ -4,25 +4,15 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
-#include "engine/ui/image.h"
 #include "menus/music_manager.h"
 #include "platform/browser/browser.h"
 #include "play/common.h"
 #include "play/level_manager.h"
 
-namespace {
-
-void Dim(engine::Button* button) {
-  if (!button) return;
-  if (auto* image = button->GetComponent<engine::Image>()) image->color.a -= 0.5f;
-}
-
-}  // namespace
-
 void MenuPopup::Start() {
   if (MusicManager* player = MusicManager::instance) {
-    if (!player->isMusic) Dim(music);
-    if (!player->isSounds) Dim(sound);
+    if (!player->isMusic) Common::ShowSwitch(music, false);
+    if (!player->isSounds) Common::ShowSwitch(sound, false);
   }
   engine::Ref<engine::Component> self(this);
   if (music) music->onClick.AddListener([this, self] { if (self) Common::MusicClick(music); });

@@ -15,6 +15,7 @@
 #include "menus/gallery.h"
 #include "menus/main_menu_manager.h"
 #include "menus/menu_popup.h"
+#include "menus/quit_popup.h"
 #include "menus/resolution_solver.h"
 
 namespace {
@@ -58,6 +59,7 @@ void ReadMainMenuManager(MainMenuManager& m, FieldReader& f) {
   f.ComponentRef("gdpr", m.gdpr);
   f.ComponentRef("aboutClose", m.aboutClose);
   f.Read("gamesUrl", m.gamesUrl);
+  f.Read("quitPopup", m.quitPopup);
 }
 
 void ReadMenuPopup(MenuPopup& m, FieldReader& f) {
@@ -129,6 +131,10 @@ void RegisterMenusComponents() {
   ComponentRegistry::Register<Gallery>("Gallery", ReadGallery);
   ComponentRegistry::Register<MainMenuManager>("MainMenuManager", ReadMainMenuManager);
   ComponentRegistry::Register<MenuPopup>("MenuPopup", ReadMenuPopup);
+  ComponentRegistry::Register<QuitPopup>("QuitPopup", [](QuitPopup& q, FieldReader& f) {
+    f.ComponentRef("quit", q.quit);
+    f.ComponentRef("stay", q.stay);
+  });
   ComponentRegistry::Register<DebugButton>("DebugButton");
   ComponentRegistry::Register<ButtonAnim>("ButtonAnim");
   ComponentRegistry::Register<ResolutionSolver>("ResolutionSolver");

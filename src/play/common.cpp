@@ -284,30 +284,28 @@ void Common::ChangeColor(engine::Button* button) {
   image->color.b += sign * 0.5f;
 }
 
+void Common::ShowSwitch(engine::Button* button, bool on) {
+  if (!button) return;
+  if (engine::Image* image = ImageOf(button)) image->color.a += on ? 0.5f : -0.5f;
+  // Half the alpha alone is hard to tell from on against a dark screen: the button's "Off" mark
+  // (a strike) says it plainly.
+  if (engine::GameObject* mark = button->gameObject().Find("Off")) mark->SetActive(!on);
+}
+
 void Common::MusicClick(engine::Button* button) {
   MusicManager* music = MusicManager::instance;
   if (!music) return;
-  engine::Image* image = ImageOf(button);
-  if (!music->isMusic) {
-    if (image) image->color.a += 0.5f;
-    music->SetMusic(true);
-  } else {
-    if (image) image->color.a -= 0.5f;
-    music->SetMusic(false);
-  }
+  const bool on = !music->isMusic;
+  ShowSwitch(button, on);
+  music->SetMusic(on);
 }
 
 void Common::SoundsClick(engine::Button* button) {
   MusicManager* music = MusicManager::instance;
   if (!music) return;
-  engine::Image* image = ImageOf(button);
-  if (!music->isSounds) {
-    if (image) image->color.a += 0.5f;
-    music->SetSound(true);
-  } else {
-    if (image) image->color.a -= 0.5f;
-    music->SetSound(false);
-  }
+  const bool on = !music->isSounds;
+  ShowSwitch(button, on);
+  music->SetSound(on);
 }
 
 void Common::HandleADconsent(bool state, engine::Button* yes, engine::Button* no) {

@@ -56,6 +56,8 @@ class Common {
   static void DisableButton(engine::Button* button);
   static void EnableButton(engine::Button* button);
   static void ChangeColor(engine::Button* button);
+  // Draws a music or sound toggle as off (dimmed by 0.5 alpha, its "Off" mark shown) or on again.
+  static void ShowSwitch(engine::Button* button, bool on);
   static void MusicClick(engine::Button* button);
   static void SoundsClick(engine::Button* button);
   static void HandleADconsent(bool state, engine::Button* yes, engine::Button* no);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "data/element_type.h"
@@ -26,8 +27,7 @@ TEST(ElementType, NumbersFollowTheListOrder) {
   EXPECT_EQ(static_cast<int>(ElementType::reset_progress_text), 57);
   EXPECT_EQ(ElementTypeName(ElementType::education_pixelate_image), "education_pixelate_image");
   EXPECT_EQ(ElementTypeFromName("insta_btn"), ElementType::insta_btn);
-  EXPECT_EQ(static_cast<int>(ElementType::level_lost_header), 58);
-  EXPECT_FALSE(ElementTypeFromInt(59));
+  EXPECT_FALSE(ElementTypeFromInt(58));
 }
 
 TEST(LocalizationData, ReadsTheCatalogueTextsGroupsAndLetters) {
@@ -86,6 +86,26 @@ TEST(LocalizationData, BrokenTablesAreRefusedOrCleanedWithWarnings) {
   EXPECT_TRUE(data->gameItems.empty());
   EXPECT_TRUE(data->randomLetters.empty());
   EXPECT_GE(log.Count(LogLevel::Warning), 5);
+}
+
+TEST(LocalizationData, NamedTextsAreReadKeptAndCheckedByShape) {
+  LogCapture log;
+  auto data = LocalizationData::Parse(R"({"gameItems":[],"texts":{"quit":"Salir","stay":7,"quit":"Cerrar"}})", "t", nullptr);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->texts, (std::map<std::string, std::string>{{"quit", "Cerrar"}}));  // a repeated key: the last one
+  EXPECT_TRUE(log.Contains("the text \"stay\" is not a string", LogLevel::Warning));
+  auto again = LocalizationData::Parse(data->ToJson(), "copy", nullptr);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->texts, data->texts);
+
+  auto flat = LocalizationData::Parse(R"({"texts":["Salir"]})", "t", nullptr);
+  ASSERT_TRUE(flat);
+  EXPECT_TRUE(flat->texts.empty());
+  EXPECT_TRUE(log.Contains("\"texts\" is not an object", LogLevel::Warning));
+
+  EXPECT_EQ(LocalizationData::ReadText(R"({"texts":{"language_name":"Español"}})", "language_name"), "Español");
+  EXPECT_FALSE(LocalizationData::ReadText(R"({"texts":{"language_name":1}})", "language_name"));
+  EXPECT_FALSE(LocalizationData::ReadText("{", "language_name"));
 }
 
 TEST(LocalizationData, NestingTooDeepIsAnUnparsableTable) {

@@ -145,10 +145,12 @@ TEST(StartContentTest, TheChooserOffersEachLanguageWithItsFlagAndSwitchesOnATap)
   EXPECT_TRUE(popup->activeSelf());  // two languages and none stored yet
   world.loop.RunFrames(1);
 
-  for (const char* name : {"english", "spanish"}) {
+  // Each language by the name its own table gives it; the one in use carries the mark.
+  for (auto [name, shown] : {std::pair{"english", "English"}, std::pair{"spanish", "Español"}}) {
     engine::GameObject* button = engine::UiAutomation::Find(std::string("Canvas/LanguagePopup/panel/Field/") + name);
     ASSERT_TRUE(button) << name;
-    EXPECT_EQ(button->Find("Text")->GetComponent<engine::Text>()->text, engine::ToUpper(name));
+    EXPECT_EQ(button->Find("Text")->GetComponent<engine::Text>()->text, shown);
+    EXPECT_EQ(button->Find("Current")->activeSelf(), std::string(name) == "english");
     auto* flag = button->Find("Flag")->GetComponent<engine::Image>();
     ASSERT_TRUE(flag->sprite) << name;
     EXPECT_EQ(flag->sprite->name, name);

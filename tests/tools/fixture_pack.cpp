@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/element_type.h"
+#include "data/named_texts.h"
 #include "engine/image/image_codec.h"
 #include "engine/image/texture.h"
 #include "engine/io/file_util.h"
@@ -47,6 +48,8 @@ Json Table(bool spanish) {
   Json items = Json::array();
   for (int k = 0; k < kElementTypeCount; ++k)
     items.push_back({{"key", k}, {"value", std::string(ElementTypeName(static_cast<ElementType>(k))) + (spanish ? " es" : " en")}});
+  Json texts = Json::object();
+  for (const NamedText& t : NamedTexts()) texts[std::string(t.name)] = std::string(t.name) + (spanish ? " es" : " en");
   Json letters = Json::array();
   for (char c = 'a'; c <= 'z'; ++c) letters.push_back(std::string(1, c));
   if (spanish) letters.push_back("ñ");
@@ -54,7 +57,8 @@ Json Table(bool spanish) {
           {"gameItems", items},
           {"subCategories", Json::array({{{"iconName", "Groups/nature"}, {"localizedTitle", spanish ? "Naturaleza" : "Nature"},
                                           {"subcategories", Json::array({"Animals"})}}})},
-          {"randomLetters", letters}};
+          {"randomLetters", letters},
+          {"texts", texts}};
 }
 
 Json Object(const std::string& name, Json components, Json children = Json::array()) {

@@ -126,12 +126,14 @@ TEST_F(ValidateTest, ThingsThatStillWorkAreWarningsOnly) {
   pack.Remove("resources/~PREFABS/GDPR.json");
   pack.EditTable("spanish", [](Json& t) { Category(t, "Animals")["Levels"].erase(1); });
   pack.EditTable("english", [](Json& t) { t["gameItems"][3]["value"] = ""; });
+  pack.EditTable("spanish", [](Json& t) { t["texts"].erase("stay"); });
   Report report = Validate(pack.dir());
   EXPECT_EQ(report.errors(), 0) << Dump(report);
   EXPECT_TRUE(report.Has("pictures", "the category icon is missing", "Quiz"));
   EXPECT_TRUE(report.Has("templates", "template GDPR is missing"));
   EXPECT_TRUE(report.Has("languages", "1 levels, but 2", "Animals"));
   EXPECT_TRUE(report.Has("texts", "the text back_button is empty"));
+  EXPECT_TRUE(report.Has("texts", "the named text stay is missing; it shows \"Stay\""));
 }
 
 TEST_F(ValidateTest, TwoWordAnswerLongerThanTheLineGoesOnTwoLinesAndFits) {

@@ -39,7 +39,13 @@ ELEMENT_TYPES = [
     "education_pixelate_image", "education_aim_button", "education_aim_image",
     "education_description", "education_bet", "words_text", "words_btn", "stacks_text",
     "stacks_btn", "generalquiz_text", "generalquiz_btn", "merch_text", "merch_btn", "insta_text",
-    "insta_btn", "reset_progress_title", "reset_progress_text", "level_lost_header",
+    "insta_btn", "reset_progress_title", "reset_progress_text",
+]
+# Texts the scenes name by a word (src/data/named_texts.cpp); a table carries them in its "texts".
+NAMED_TEXTS = [
+    "language_name", "level_lost_header", "menu_title", "menu_continue", "menu_main_menu", "music", "sounds",
+    "more_games", "more_games_subtitle", "close", "share", "watch_video", "looking_for_video", "new_game",
+    "play_now", "language_title", "quit_question", "quit", "stay",
 ]
 SOUND_NAMES = [
     "blup", "wrong", "delete", "start", "coins", "trill", "error", "pixelate", "startAim", "shot",
@@ -78,6 +84,10 @@ def load_catalogue(path):
             problems.append(f"{lang}: missing texts {missing}")
         if unknown:
             problems.append(f"{lang}: unknown text keys {unknown}")
+        named = cat.get("namedTexts", {}).get(lang, {})
+        missing = [k for k in NAMED_TEXTS if not named.get(k, "").strip()]
+        if missing:
+            problems.append(f"{lang}: missing named texts {missing}")
     names = [c["name"] for c in cat["categories"]]
     for c in cat["categories"]:
         name = c["name"]
@@ -218,6 +228,7 @@ def build_table(cat, lang):
             for g in cat["groups"]
         ],
         "randomLetters": random_letters(cat, lang),
+        "texts": {k: cat["namedTexts"][lang][k] for k in NAMED_TEXTS},
     }
 
 
@@ -363,7 +374,7 @@ def check(cat, assets):
         except (OSError, ValueError) as e:
             problems.append(f"{path}: {e}")
     for lang, t in tables.items():
-        if list(t) != ["tasksData", "gameItems", "subCategories", "randomLetters"]:
+        if list(t) != ["tasksData", "gameItems", "subCategories", "randomLetters", "texts"]:
             problems.append(f"{lang}: top-level keys {list(t)}")
         keys = [item["key"] for item in t["gameItems"]]
         for i, name in enumerate(ELEMENT_TYPES):
@@ -373,6 +384,9 @@ def check(cat, assets):
             problems.append(f"{lang}: unknown text keys {sorted(set(keys) - set(range(len(ELEMENT_TYPES))))}")
         if any(not item["value"].strip() for item in t["gameItems"]):
             problems.append(f"{lang}: empty text")
+        named = t.get("texts", {})
+        if [k for k in NAMED_TEXTS if not str(named.get(k, "")).strip()]:
+            problems.append(f"{lang}: a named text is missing or empty")
         letters = t["randomLetters"]
         if not letters or any(not isinstance(ch, str) or len(ch) != 1 for ch in letters):
             problems.append(f"{lang}: randomLetters must be single characters")

@@ -8,6 +8,7 @@
 #include "content_pack.h"
 #include "data/element_type.h"
 #include "data/game_type.h"
+#include "data/named_texts.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/io/resource_store.h"
@@ -146,6 +147,26 @@ class Checker {
       int c = count.count(k) ? count[k] : 0;
       if (c == 0) report_.Error("texts", t.file, "the text " + name + " (" + std::to_string(k) + ") is missing; labels show \"no value\"");
       else if (c > 1) report_.Error("texts", t.file, "the text " + name + " (" + std::to_string(k) + ") appears " + std::to_string(c) + " times");
+    }
+    CheckNamedTexts(t);
+  }
+
+  // Named texts are optional in a table: a missing one shows the game's English, which a player of
+  // another language should not meet, so it is a warning and not an error.
+  void CheckNamedTexts(const LanguageTable& t) {
+    const Json none = Json::object();
+    const Json& texts = t.json.contains("texts") ? t.json["texts"] : none;
+    if (!texts.is_object()) {
+      report_.Warning("texts", t.file, "\"texts\" is not an object; every named text shows its English");
+      return;
+    }
+    for (const NamedText& named : NamedTexts()) {
+      const std::string name(named.name);
+      if (!texts.contains(name) || !texts[name].is_string())
+        report_.Warning("texts", t.file, "the named text " + name + " is missing; it shows \"" + std::string(named.english) + "\"");
+      else if (Trim(texts[name].get<std::string>()).empty())
+        report_.Warning("texts", t.file, "the named text " + name + " is empty");
+      else CheckDrawable(t.file, texts[name].get<std::string>(), "the named text " + name, {}, 0, false);
     }
   }
 

@@ -1,0 +1,162 @@
+// What the player reads, through the real game: every screen in Spanish shows no English, a table
+// that lacks a named text falls back to the English with a validator warning, and the back key on the
+// main menu asks whether to quit.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/scenario_runner.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/io/json_record.h"
+#include "engine/text/unicode.h"
+#include "engine/ui/text.h"
+#include "../../support/content_copy.h"
+#include "validator.h"
+
+namespace {
+
+std::string Table(const std::string& assets, const std::string& lang) {
+  return engine::ReadFile(assets + "/streaming/" + lang + ".json").value_or("");
+}
+
+// Every English text of the tables that Spanish says differently, as written and in upper case.
+std::set<std::string> EnglishOnly() {
+  const std::string assets = STELLAPIX_SOURCE_DIR "/assets";
+  auto values = [&](const std::string& lang) {
+    std::set<std::string> out;
+    auto table = engine::ParseJson(Table(assets, lang));
+    if (!table) return out;
+    for (const auto& item : (*table)["gameItems"]) out.insert(item["value"].get<std::string>());
+    for (const auto& [name, value] : (*table)["texts"].items()) out.insert(value.get<std::string>());
+    return out;
+  };
+  const std::set<std::string> spanish = values("spanish");
+  std::set<std::string> out;
+  for (const std::string& text : values("english"))
+    if (!spanish.contains(text)) {
+      out.insert(text);
+      out.insert(engine::ToUpper(text));
+    }
+  return out;
+}
+
+// The texts the player sees under `path`, English ones first in the message.
+std::vector<std::string> EnglishUnder(const std::string& path) {
+  static const std::set<std::string> english = EnglishOnly();
+  std::vector<std::string> found;
+  engine::GameObject* root = engine::GameObject::FindGlobal(path);
+  EXPECT_NE(root, nullptr) << path;
+  if (!root) return found;
+  for (engine::Text* text : root->GetComponentsInChildren<engine::Text>(false))
+    if (english.contains(text->text)) found.push_back(text->gameObject().Path() + ": " + text->text);
+  return found;
+}
+
+// By path from its root, also when hidden.
+engine::GameObject* Lookup(const std::string& path) {
+  const size_t slash = path.find('/');
+  engine::GameObject* root = engine::GameObject::FindGlobal(path.substr(0, slash));
+  return root && slash != std::string::npos ? root->Find(path.substr(slash + 1)) : root;
+}
+
+std::string TextOf(const std::string& path) {
+  engine::GameObject* o = Lookup(path);
+  auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
+  return text ? text->text : "<none>";
+}
+
+void Choose(ScenarioRunner& game, const std::string& lang) {
+  ASSERT_TRUE(game.driver().Tap("Field/" + lang));
+  game.driver().Frames(10);
+  ASSERT_EQ(game.Dump()["language"], lang);
+}
+
+void Show(ScenarioRunner& game, const std::string& path) {
+  engine::GameObject* o = Lookup(path);
+  ASSERT_NE(o, nullptr) << path;
+  o->SetActive(true);
+  game.driver().Frames(2);
+}
+
+TEST(Texts, SpanishScreensShowNoEnglish) {
+  ScenarioRunner game;
+  Choose(game, "spanish");
+  game.driver().Frames(5);
+  EXPECT_EQ(EnglishUnder("Canvas"), std::vector<std::string>{});
+  EXPECT_EQ(TextOf("Canvas/music/Label"), "Música");
+  EXPECT_EQ(TextOf("Canvas/buttons/exit/Text"), "NUESTRA WEB");
+
+  ASSERT_TRUE(game.driver().Tap("Canvas/language"));
+  game.driver().Frames(2);
+  EXPECT_EQ(TextOf("Canvas/LanguagePopup/panel/title"), "IDIOMA");
+  EXPECT_EQ(TextOf("Canvas/LanguagePopup/panel/Field/spanish/Text"), "Español");
+  EXPECT_TRUE(game.driver().Find("Field/spanish/Current")["active"]);
+  EXPECT_FALSE(game.driver().Find("Field/english/Current")["active"]);
+  game.driver().Key(engine::KeyCode::Escape);
+
+  for (const char* panel : {"PromoCanvas/moreGamesPanel", "PromoCanvas/promotionPanel"}) {
+    SCOPED_TRACE(panel);
+    Show(game, panel);
+    EXPECT_EQ(EnglishUnder(panel), std::vector<std::string>{});
+    Lookup(panel)->SetActive(false);
+  }
+  EXPECT_EQ(TextOf("PromoCanvas/promotionPanel/frame/closePromotion/Text"), "MÁS TARDE");
+
+  ASSERT_TRUE(game.Run("tap play\nframes 5\ntap Content/DirectoryButton[0]\nwait 2\nexpect scene 1\n"));
+  Show(game, "Canvas/MenuPopup");
+  EXPECT_EQ(EnglishUnder("Canvas/MenuPopup"), std::vector<std::string>{});
+  EXPECT_EQ(TextOf("Canvas/MenuPopup/panel/music/Text"), "Música");
+}
+
+TEST(Texts, ATableWithoutANamedTextShowsTheEnglishAndTheValidatorSaysSo) {
+  test_support::ContentCopy content("no-quit-question");
+  content.Replace("streaming/spanish.json", "\"quit_question\": \"¿Salir del juego?\",", "");
+  const content::Report report = content::Validate(content.path());
+  EXPECT_TRUE(report.Has("texts", "the named text quit_question is missing")) << report.ToText();
+
+  ScenarioRunner::Options options;
+  options.assets = content.path();
+  ScenarioRunner game(options);
+  Choose(game, "spanish");
+  game.driver().Key(engine::KeyCode::Escape);
+  EXPECT_EQ(TextOf("Canvas/QuitPopup/Panel/Title"), "Quit the game?");
+  EXPECT_EQ(TextOf("Canvas/QuitPopup/Panel/quit/Text"), "Salir");
+}
+
+TEST(Texts, TheBackKeyOnTheMainMenuAsksWhetherToQuit) {
+  ScenarioRunner game;
+  engine::Driver& driver = game.driver();
+  // The first start's language chooser takes the back key for itself.
+  ASSERT_TRUE(driver.Find("Field/english")["active"]);
+  driver.Key(engine::KeyCode::Escape);
+  EXPECT_FALSE(driver.Find("Field/english")["active"]);
+  EXPECT_FALSE(driver.Find("QuitPopup")["exists"]);
+  driver.Key(engine::KeyCode::Escape);
+  ASSERT_TRUE(driver.Find("QuitPopup")["active"]);
+  EXPECT_EQ(game.Dump()["popups"], nlohmann::ordered_json::array({"QuitPopup"}));
+  driver.Key(engine::KeyCode::Escape);  // the back key again closes it
+  EXPECT_FALSE(driver.Find("QuitPopup")["exists"]);
+
+  driver.Key(engine::KeyCode::Escape);
+  ASSERT_TRUE(driver.Tap("QuitPopup/Panel/stay"));
+  driver.Frames(2);
+  EXPECT_FALSE(driver.Find("QuitPopup")["exists"]);
+  EXPECT_FALSE(engine::Engine::quitRequested());
+
+  // With the category list open the back key closes the list, not the game.
+  ASSERT_TRUE(game.Run("tap play\nframes 3\nkey escape\nframes 2\n"));
+  EXPECT_FALSE(driver.Find("QuitPopup")["exists"]);
+  EXPECT_TRUE(driver.Find("Canvas/buttons/play")["active"]);
+
+  driver.Key(engine::KeyCode::Escape);
+  ASSERT_TRUE(driver.Tap("QuitPopup/Panel/quit"));
+  // The same request as the window's close: both backends then tell every component, which save.
+  EXPECT_TRUE(engine::Engine::quitRequested());
+}
+
+}  // namespace
