@@ -472,3 +472,19 @@ TEST(TutorialPointers, APointerClosesWhenAPopupOpensOverItOrItsControlGoes) {
     EXPECT_FALSE(game.Tutorial()["showing"].get<bool>());
   }
 }
+
+TEST(TutorialPointers, TheErasureArrowLeavesTheAnswerFieldsUncovered) {
+  Install install;
+  Game game(install);
+  ASSERT_TRUE(game.Open("Vehicles"));
+  game.driver().Wait(1.3);
+  const Json pointers = game.Pointers();
+  ASSERT_EQ(pointers.size(), 1u);
+  ASSERT_FALSE(UIManager::current->letterFieldsList.empty());
+  for (LetterField* field : UIManager::current->letterFieldsList) {
+    const engine::Rect r = engine::RectTransformUtility::ScreenBounds(field->gameObject());
+    const Json box = {r.x, r.y, r.width, r.height};
+    EXPECT_FALSE(Overlap(pointers[0]["arrow"], box)) << pointers[0].dump() << " field " << box.dump();
+  }
+  EXPECT_TRUE(PointsAt(pointers[0], BoxOf("Canvas/border/taskImage"))) << pointers[0].dump();
+}
