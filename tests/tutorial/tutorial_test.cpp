@@ -448,11 +448,12 @@ struct GoneCase {
   const char* category;
   double delay;
   std::vector<const char*> taps;  // what the player taps right after the pointer appears
+  bool openHints = false;         // the hint popup opens without a tap, which would dismiss the pointer anyway
 };
 
 TEST(TutorialPointers, APointerClosesWhenAPopupOpensOverItOrItsControlGoes) {
   const GoneCase cases[] = {
-      {"Food", 1.7, {"Canvas/hintsButton"}},                              // the hint popup opens over it
+      {"Food", 1.7, {}, true},
       {"Flags", 0.5, {"Canvas/BetBox/bet1", "Canvas/BetBox/betBut"}},    // the bet box goes with the bet
   };
   for (const GoneCase& c : cases) {
@@ -467,6 +468,7 @@ TEST(TutorialPointers, APointerClosesWhenAPopupOpensOverItOrItsControlGoes) {
       ASSERT_NE(o, nullptr) << path;
       game.TapObject(*o);
     }
+    if (c.openHints) UIManager::current->hintsPopup->gameObject().SetActive(true);
     game.driver().Frames(2);
     EXPECT_TRUE(game.Pointers().empty()) << game.Pointers().dump();
     EXPECT_FALSE(game.Tutorial()["showing"].get<bool>());
