@@ -61,4 +61,16 @@ TEST(Layout, ACoveredButtonAndACutNumberMakeTheCheckFail) {
   EXPECT_TRUE(after.Has("layout", "Canvas/TopBar/Coins/coinText: \"9999\": cut")) << after.ToText();
 }
 
+// The walk must reach the end whatever the banner and the balance move on the screen: the hint
+// popup's fold-out once stayed open over the solve button, and at 0 coins no bet can be placed.
+TEST(Layout, TheWalkEndsInEveryBannerAndBalance) {
+  PlayablePack pack;
+  content::LayoutOptions options;
+  options.dir = pack.dir();
+  options.gameBinary = STELLAPIX_BIN;
+  options.runs = {{"1080x1920", {"top", 9999}}, {"1080x1920", {"none", 9999}}, {"1080x1920", {"bottom", 0}}};
+  const content::Report report = content::CheckLayout(options);
+  EXPECT_FALSE(report.Has("layout", "walk stopped")) << report.ToText();
+}
+
 }  // namespace

@@ -60,17 +60,17 @@ class Walk {
       if (!player_.ReachLevel(2, &why) || !Look("tap hintsButton\nframes 5") || !player_.Until(HintsShown) ||
           !Look("wait 0.6") || !Visit("hints"))
         return Stop(why.empty() ? "the hint popup did not open" : why);
-      // The store's sheet over a pack, cancelled; a tap on the shade puts the popup away with its
-      // fold-out, and the purchase opens it afresh.
+      // The store's sheet over a pack, cancelled; the back key puts the popup away with its fold-out
+      // (which covers the solve button while open), and the purchase opens it afresh.
       if (!Look("tap IAPbutton\nwait 0.6\ntap IAPbuttons/pack1\nwait 0.6") || !Visit("store")) return false;
       // The sheet takes taps once it has slid in; a player whose first tap came early taps again.
       for (int tries = 0; tries < 3 && Active("StoreSheet/Sheet/Cancel"); ++tries)
         if (!Look("tap StoreSheet/Sheet/Cancel\nwait 0.6")) return false;
-      if (!Look("tap hintsButton\nwait 0.6")) return false;
+      if (!PutHintsAway()) return false;
       // A player without the coins for the solve spells the answer instead.
       if (Coins(player_.state()) >= Price(player_.state(), 2)) {
         if (!player_.BuyHint(2, &why)) return Stop(why);
-      } else if (!Look("tap hintsButton\nwait 0.6") || !player_.Spell(&why)) {
+      } else if (!player_.Spell(&why)) {
         return Stop(why);
       }
       if (!player_.Until(WinShown) || !player_.Continue(&why)) return Stop(why);
@@ -101,6 +101,8 @@ class Walk {
     if (!player_.Begin() || !player_.ReachLevel(1, &why) || !Look("wait 1")) return Stop(why);
     if (!Visit("level")) return false;
     if (choice) {
+      // Without the coins for any bet the level cannot be played on; its bet box is what there is to see.
+      if (!List(Section(player_.state(), "choice"), "betBox").empty() && AffordableBet(player_.state()) < 0) return true;
       if (!player_.Bet(&why) || !Look("wait 1") || !Visit("bet placed")) return Stop(why);
       if (!player_.PickAnswer(&why)) return Stop(why);
     } else {
@@ -109,7 +111,7 @@ class Walk {
         return Stop("the hint popup did not open");
       if (Coins(player_.state()) >= Price(player_.state(), 0)) {
         if (!player_.BuyHint(0, &why) || !Look("wait 0.6") || !Visit("letter bought")) return Stop(why);
-      } else if (!Look("tap hintsButton\nwait 0.6")) {
+      } else if (!PutHintsAway()) {
         return false;
       }
       if (!player_.Spell(&why)) return Stop(why);
@@ -136,6 +138,15 @@ class Walk {
     for (const Json& p : List(player_.state(), "popups"))
       if (p.is_string() && p.get<std::string>() == name) return true;
     return false;
+  }
+  // Closes the hint popup with the back key and waits for the board to take taps again. A tap where
+  // the hints button sits only closes it when the popup's shade, not its panel or fold-out, lies there,
+  // which depends on the screen and the banner.
+  bool PutHintsAway() {
+    if (!Look("key escape\nframes 2")) return false;
+    if (!player_.Until([](const Json& d) { return !HintsShown(d) && !Bool(d, "isPaused", true); }))
+      return Stop("the back key did not put the hint popup away");
+    return true;
   }
   bool Active(const std::string& path) {
     auto found = game_.Ask("find " + path, "find");

@@ -84,6 +84,17 @@ int Coins(const Json& d) { return Int(d, "coins", 0); }
 bool WinShown(const Json& d) { return Bool(Section(d, "winPopup"), "active", false); }
 bool HintsShown(const Json& d) { return Bool(Section(d, "hintPopup"), "active", false); }
 
+int AffordableBet(const Json& d) {
+  const Json bets = ChoiceList(d, "betBox");
+  for (size_t k = 0; k < bets.size(); ++k) {
+    const std::string label = bets[k].is_string() ? bets[k].get<std::string>() : "";
+    int amount = -1;
+    auto [end, ec] = std::from_chars(label.data(), label.data() + label.size(), amount);
+    if (ec == std::errc() && end == label.data() + label.size() && Coins(d) >= amount) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 LevelPlayer::LevelPlayer(GameProcess& game, Player player, double patience)
     : game_(game), player_(player), maxPolls_(std::max(1, static_cast<int>(patience * 60 / kPollFrames))) {}
 
@@ -203,13 +214,7 @@ bool LevelPlayer::Bet(std::string* why) {
       if (!Look("frames " + std::to_string(kPollFrames))) return Fail(why, "the bets went away");
       continue;
     }
-    int pick = -1;
-    for (size_t k = 0; k < bets.size() && pick < 0; ++k) {
-      const std::string label = bets[k].is_string() ? bets[k].get<std::string>() : "";
-      int amount = -1;
-      auto [end, ec] = std::from_chars(label.data(), label.data() + label.size(), amount);
-      if (ec == std::errc() && end == label.data() + label.size() && Coins(d_) >= amount) pick = static_cast<int>(k);
-    }
+    const int pick = AffordableBet(d_);
     if (pick < 0) return Fail(why, "no bet is affordable with " + std::to_string(Coins(d_)) + " coins");
     if (!Look("tap BetBox/bet" + std::to_string(pick + 1) + "\nframes 2\ntap BetBox/betBut\nframes " +
               std::to_string(kPollFrames)))

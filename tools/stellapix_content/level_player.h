@@ -25,6 +25,8 @@ int CurrentLevel(const engine::Json& dump);                              // info
 int Coins(const engine::Json& dump);
 bool WinShown(const engine::Json& dump);
 bool HintsShown(const engine::Json& dump);
+// The index of the first bet the balance covers in a multiple-choice level's bet box, or -1.
+int AffordableBet(const engine::Json& dump);
 
 class LevelPlayer {
  public:
