@@ -14,7 +14,9 @@
 #include "engine/serialize/scene_file.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/popup_watch.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "play/level_manager.h"
 #include "play/ui_manager.h"
 
@@ -49,14 +51,19 @@ bool Related(engine::GameObject* a, engine::GameObject* b) {
   return false;
 }
 
-// The controls on screen other than the target: what the explanation should rather not cover.
-std::vector<WorldBox> OtherControls(engine::GameObject& target) {
+// What is on screen besides the target and the pointer's own parts: the buttons, and every shown text
+// (answer fields, even while empty, tiles, titles), which the arrow and the explanation should rather not cover.
+std::vector<WorldBox> OtherControls(engine::GameObject& target, std::initializer_list<engine::GameObject*> own) {
   std::vector<WorldBox> out;
-  for (engine::Button* button : engine::GameObject::FindObjectsOfType<engine::Button>()) {
-    engine::GameObject& o = button->gameObject();
-    if (o.destroyed() || Related(&o, &target)) continue;
+  auto add = [&](engine::GameObject& o) {
+    if (o.destroyed() || !o.activeInHierarchy() || Related(&o, &target)) return;
+    for (engine::GameObject* part : own)
+      if (Related(&o, part)) return;
     out.push_back(BoxOf(o));
-  }
+  };
+  for (engine::Button* button : engine::GameObject::FindObjectsOfType<engine::Button>()) add(button->gameObject());
+  for (engine::Text* text : engine::GameObject::FindObjectsOfType<engine::Text>())
+    if (text->enabled()) add(text->gameObject());
   return out;
 }
 
@@ -137,7 +144,7 @@ engine::Routine Education::SpawnEducation(ElementType type, engine::Ref<engine::
       PlacePointer(parameters, target->transform().position().xy(), BoxOf(*target), HalfSize(*arrowObject),
                    textHalf,
                    {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
-                   WorldUnit(), OtherControls(*target));
+                   WorldUnit(), OtherControls(*target, {arrowObject, textObject}));
   // The arrow graphic points up; a half turn makes it point down from above the target.
   arrowObject->transform().SetPosition({place.arrow.x, place.arrow.y, 0});
   arrowObject->transform().SetRotation(place.arrowRotation);
@@ -150,6 +157,9 @@ engine::Routine Education::SpawnEducation(ElementType type, engine::Ref<engine::
   auto* popup = arrowObject->GetComponent<EducationPopup>();
   if (!popup) popup = arrowObject->AddComponent<EducationPopup>();
   popup->textField = textObject;
+  popup->target = target;
+  popup->popupsBefore.clear();
+  for (engine::GameObject* open : engine::PopupWatch::OpenObjects()) popup->popupsBefore.emplace_back(open);
   popup->topic = type;
   if (parameters.overrideSorting != 0) {
     OverrideSorting(*arrowObject, parameters.overrideSorting);
@@ -185,7 +195,29 @@ void Education::ResetStatics() {
   timerSet = false;
 }
 
+bool EducationPopup::Outdated() const {
+  engine::GameObject* explained = target.get();
+  if (!explained || explained->destroyed() || !explained->activeInHierarchy()) return true;
+  for (engine::GameObject* open : engine::PopupWatch::OpenObjects()) {
+    if (Related(open, &gameObject()) || (textField && Related(open, textField.get()))) continue;
+    const bool before = std::any_of(popupsBefore.begin(), popupsBefore.end(),
+                                    [open](const engine::Ref<engine::GameObject>& r) { return r.get() == open; });
+    if (!before) return true;
+  }
+  return false;
+}
+
+void EducationPopup::Dismiss() {
+  if (auto* text = textField.get()) engine::GameObject::Destroy(text);
+  engine::GameObject::Destroy(&gameObject());
+  Education::StartTimer();
+}
+
 void EducationPopup::Update() {
+  if (Outdated()) {
+    Dismiss();
+    return;
+  }
   if (timerSet) {
     timer += engine::Time::deltaTime();
     if (timer >= timeToWait) timerSet = false;
@@ -193,7 +225,5 @@ void EducationPopup::Update() {
   }
   // A quick tap can go down and up between two frames: held or pressed this frame both dismiss.
   if (!engine::Input::anyKey() && !engine::Input::anyKeyDown()) return;
-  if (auto* text = textField.get()) engine::GameObject::Destroy(text);
-  engine::GameObject::Destroy(&gameObject());
-  Education::StartTimer();
+  Dismiss();
 }

@@ -5,6 +5,7 @@
 // ("education_hints", ...) turns 1 when its pointer appears.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "data/element_type.h"
 #include "engine/core/component.h"
@@ -51,17 +52,24 @@ class Education : public engine::Component {
 };
 
 // On every created arrow: ignores taps for its first second, then the first held key, button or touch
-// removes it and its explanation.
+// removes it and its explanation. It also goes at once when the control it explains is hidden or
+// destroyed, or when a popup opens over it, since it would then explain something out of reach.
 class EducationPopup : public engine::Component {
  public:
   float timer = 0;
   float timeToWait = 1.0f;
   bool timerSet = true;
   engine::Ref<engine::GameObject> textField;
+  engine::Ref<engine::GameObject> target;                     // the control explained
+  std::vector<engine::Ref<engine::GameObject>> popupsBefore;  // open when it appeared (the win popup)
   ElementType topic = ElementType::education_hints;
 
   void Update() override;
   const char* TypeName() const override { return "EducationPopup"; }
+
+ private:
+  bool Outdated() const;
+  void Dismiss();
 };
 
 void RegisterTutorialComponents();  // component readers, the level hooks and the dump

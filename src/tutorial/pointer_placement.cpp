@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "tutorial/education_parameters.h"
@@ -89,6 +90,20 @@ PointerPlacement PlacePointer(const EducationParameters& params, engine::Vector2
     return area;
   };
 
+  // An arrow straight over a row lying along the target (the answer fields under the picture) moves
+  // sideways to where the row ends, still under the target, and turns to point at the anchor.
+  auto sideways = [&](const Candidate& c, float x) -> std::optional<Candidate> {
+    if (x < target.minX + arrowHalf.x || x > target.maxX - arrowHalf.x) return std::nullopt;
+    Candidate moved = c;
+    moved.place.arrow.x = x;
+    const engine::Vector2 d{anchor.x - x, anchor.y - c.place.arrow.y};
+    const float radians = std::atan2(-d.x, d.y);
+    moved.place.arrowRotation = radians * 180.0f / 3.14159265f;
+    const float cs = std::abs(std::cos(radians)), sn = std::abs(std::sin(radians));
+    moved.arrow = Around(moved.place.arrow, {cs * arrowHalf.x + sn * arrowHalf.y, sn * arrowHalf.x + cs * arrowHalf.y});
+    return moved;
+  };
+
   const Direction asked = params.direction;
   const Direction other = asked == Direction::down ? Direction::up : Direction::down;
   std::vector<Candidate> candidates;
@@ -96,6 +111,26 @@ PointerPlacement PlacePointer(const EducationParameters& params, engine::Vector2
   for (float slide : {0.0f, 0.5f}) candidates.push_back(vertical(other, slide));
   for (float s : {1.0f, -1.0f})
     if (auto c = side(s)) candidates.push_back(*c);
+  const size_t straight = candidates.size();
+  for (size_t i = 0; i < straight; ++i) {
+    if (candidates[i].place.arrowRotation != 0.0f && candidates[i].place.arrowRotation != 180.0f) continue;
+    float left = candidates[i].arrow.minX, right = candidates[i].arrow.maxX;
+    bool blocked = false;
+    for (const WorldBox& o : obstacles) {
+      if (Overlap(candidates[i].arrow, o) == 0) continue;
+      blocked = true;
+      left = std::min(left, o.minX);
+      right = std::max(right, o.maxX);
+    }
+    if (!blocked) continue;
+    // Turned, the arrow takes more room across: a second step clears the row with its turned width.
+    for (float s : {-1.0f, 1.0f}) {
+      const float edge = s < 0 ? left - gap : right + gap;
+      auto c = sideways(candidates[i], edge + s * arrowHalf.x);
+      if (c) c = sideways(candidates[i], edge + s * c->arrow.halfWidth());
+      if (c) candidates.push_back(*c);
+    }
+  }
 
   const Candidate* best = nullptr;
   float bestCovered = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/scenario_runner.h"
 #include "data/data_manager.h"
@@ -440,3 +441,52 @@ TEST(TutorialPointers, WithoutClearButtonsTheFirstPlacedTilePointsAtTheAnswerRow
 }
 
 }  // namespace
+
+// A pointer explains a control the player can reach now: a popup opening over it, or its control going
+// away, takes it off at once, even within the first second when taps are otherwise ignored.
+struct GoneCase {
+  const char* category;
+  double delay;
+  std::vector<const char*> taps;  // what the player taps right after the pointer appears
+  bool openHints = false;         // the hint popup opens without a tap, which would dismiss the pointer anyway
+};
+
+TEST(TutorialPointers, APointerClosesWhenAPopupOpensOverItOrItsControlGoes) {
+  const GoneCase cases[] = {
+      {"Food", 1.7, {}, true},
+      {"Flags", 0.5, {"Canvas/BetBox/bet1", "Canvas/BetBox/betBut"}},    // the bet box goes with the bet
+  };
+  for (const GoneCase& c : cases) {
+    SCOPED_TRACE(c.category);
+    Install install;
+    Game game(install);
+    ASSERT_TRUE(game.Open(c.category));
+    game.driver().Wait(c.delay + 0.3);
+    ASSERT_EQ(game.Pointers().size(), 1u);
+    for (const char* path : c.taps) {
+      engine::GameObject* o = engine::GameObject::FindGlobal(path);
+      ASSERT_NE(o, nullptr) << path;
+      game.TapObject(*o);
+    }
+    if (c.openHints) UIManager::current->hintsPopup->gameObject().SetActive(true);
+    game.driver().Frames(2);
+    EXPECT_TRUE(game.Pointers().empty()) << game.Pointers().dump();
+    EXPECT_FALSE(game.Tutorial()["showing"].get<bool>());
+  }
+}
+
+TEST(TutorialPointers, TheErasureArrowLeavesTheAnswerFieldsUncovered) {
+  Install install;
+  Game game(install);
+  ASSERT_TRUE(game.Open("Vehicles"));
+  game.driver().Wait(1.3);
+  const Json pointers = game.Pointers();
+  ASSERT_EQ(pointers.size(), 1u);
+  ASSERT_FALSE(UIManager::current->letterFieldsList.empty());
+  for (LetterField* field : UIManager::current->letterFieldsList) {
+    const engine::Rect r = engine::RectTransformUtility::ScreenBounds(field->gameObject());
+    const Json box = {r.x, r.y, r.width, r.height};
+    EXPECT_FALSE(Overlap(pointers[0]["arrow"], box)) << pointers[0].dump() << " field " << box.dump();
+  }
+  EXPECT_TRUE(PointsAt(pointers[0], BoxOf("Canvas/border/taskImage"))) << pointers[0].dump();
+}
