@@ -59,7 +59,9 @@ struct Seen {
 };
 
 // The tutorial's explanation box and arrow must leave every control and text uncovered but the control
-// the arrow points at (the nearest to it) and the pointer's own parts.
+// the arrow points at (the nearest to it), the box that control is part of when it sits inside one (the
+// bet pointer explains the bet box: its explanation may lie on the box's own title, never on the answers,
+// tiles or buttons around it) and the pointer's own parts.
 void CheckPointers(const Json& dump, const Json& layout, const std::function<void(const std::string&, const std::string&)>& add) {
   for (const Json& p : List(Section(dump, "tutorial"), "pointers")) {
     const Box arrow = BoxOf(p.value("arrow", Json())), text = BoxOf(p.value("textBox", Json()));
@@ -73,10 +75,18 @@ void CheckPointers(const Json& dump, const Json& layout, const std::function<voi
         target = Str(c, "path");
       }
     }
+    // "Canvas/BetBox/betBut" is part of "Canvas/BetBox"; "Canvas/hintsButton" is part of no box.
+    std::string enclosing;
+    if (const size_t last = target.rfind('/'); last != std::string::npos && target.find('/') < last)
+      enclosing = target.substr(0, last);
+    auto within = [](const std::string& path, const std::string& root) {
+      return !root.empty() && (path == root || path.rfind(root + "/", 0) == 0);
+    };
     for (const char* list : {"controls", "texts"}) {
       for (const Json& item : List(layout, list)) {
         const std::string path = Str(item, "path");
-        if (path.find("Education") != std::string::npos || (!target.empty() && (path == target || path.rfind(target + "/", 0) == 0)))
+        if (path.find("Education") != std::string::npos || within(path, target) ||
+            (within(path, enclosing) && std::string(list) == "texts" && !item.value("interactable", false)))
           continue;
         const Box b = BoxOf(item.value("box", Json()));
         if (b.Area() <= 0) continue;
