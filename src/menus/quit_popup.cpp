@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -9,7 +10,10 @@
 
 void QuitPopup::Start() {
   opened_frame_ = engine::Time::frameCount();
-  engine::OnClick(quit, this, [] { engine::Engine::Quit(); });
+  engine::OnClick(quit, this, [] {
+    engine::Log::Info("Quit: the player left from the main menu");
+    engine::Engine::Quit();
+  });
   engine::OnClick(stay, this, [this] { Close(); });
 }
 

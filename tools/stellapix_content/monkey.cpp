@@ -167,6 +167,10 @@ class CoinCheck {
 
 }  // namespace
 
+// What the quit question logs when the player quits; the monkey's run ends there, passed.
+constexpr const char* kQuitLine = "Quit: the player left from the main menu";
+constexpr const char* kPlayerQuit = "\x01player quit";
+
 MonkeyResult RunMonkey(const MonkeyOptions& options) {
   MonkeyResult result;
   const bool temporary = options.outDir.empty();
@@ -206,9 +210,11 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
   const int fallbackBaseline = std::max(1, options.events / 5);
   auto state = game.Send("tappable", kEventTimeoutSeconds);
 
-  // What this event did to the game; "" when all is well.
+  // What this event did to the game; "" when all is well, kPlayerQuit when the player quit the game.
+  bool sawQuit = false;
   auto inspect = [&](const std::optional<Json>& dump) -> std::string {
     for (const std::string& line : log.NewLines()) {
+      sawQuit = sawQuit || line.find(kQuitLine) != std::string::npos;
       if (IsSanitizerLine(line)) return "sanitizer: " + line;
       if (line.rfind("[error]", 0) != 0) continue;
       bool explained = false;
@@ -218,8 +224,12 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
     }
     if (!dump) {
       const int code = game.Finish();
-      for (const std::string& line : log.NewLines())
+      for (const std::string& line : log.NewLines()) {
+        sawQuit = sawQuit || line.find(kQuitLine) != std::string::npos;
         if (IsSanitizerLine(line)) return "sanitizer: " + line;
+      }
+      // A random player may answer the main menu's quit question with Quit: the run ends there.
+      if (code == 0 && sawQuit) return kPlayerQuit;
       return "the game stopped answering (exit code " + std::to_string(code) + "): " + game.LastLogLine();
     }
     if (auto problem = coins.Check(*dump)) return *problem;
@@ -241,6 +251,10 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
     state = game.Send(commands + "\ntappable", kEventTimeoutSeconds);
     result.eventsRun = event;
     if (std::string problem = inspect(state); !problem.empty()) {
+      if (problem == kPlayerQuit) {
+        result.quitEvent = event;
+        break;
+      }
       fail(event, problem);
       break;
     }
@@ -257,7 +271,7 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
     }
   }
   result.coinEvents = coins.recorded();
-  if (result.ok) {
+  if (result.ok && result.quitEvent == 0) {
     result.rssEndMb = ResidentMb(game.pid());
     const double growth = result.rssEndMb - result.rssBaselineMb;
     if (options.maxGrowthMb >= 0 && result.baselineEvent > 0 && growth > options.maxGrowthMb) {
@@ -311,7 +325,10 @@ std::string MonkeyResult::ToText() const {
   std::ostringstream text;
   text.precision(1);
   text << std::fixed;
-  if (ok) {
+  if (ok && quitEvent > 0) {
+    text << "monkey: " << eventsRun << " events passed, the last one quitting from the main menu; coins " << minCoins
+         << ".." << maxCoins << ", " << coinEvents << " coin events, " << levelScenes << " level scenes\n";
+  } else if (ok) {
     text << "monkey: " << eventsRun << " events passed; coins " << minCoins << ".." << maxCoins << ", " << coinEvents
          << " coin events, " << levelScenes << " level scenes; memory " << rssBaselineMb << " MB after event "
          << baselineEvent << ", " << rssEndMb << " MB at the end\n";

@@ -37,6 +37,7 @@ struct MonkeyResult {
   int64_t coinEvents = 0;    // coin changes the game recorded
   int levelScenes = 0;       // level scenes entered
   int explainedErrors = 0;   // "[error]" lines that a content finding explains
+  int quitEvent = 0;         // the event at which the player quit from the main menu (0: played to the end)
 
   std::string ToText() const;
   std::string ToJson() const;
