@@ -247,6 +247,8 @@ TEST_F(AdControllerTest, TheSimplifiedPopupOffersTheMultiplyVideoToo) {
   w.WatchAndClose();
   EXPECT_EQ(data->coins, before + 30);
   EXPECT_EQ(popup->cost->text, "45");
+  EXPECT_LT(std::stoi(counter->text), data->coins) << "the video's coins count in";
+  w.Frames(90);
   EXPECT_EQ(counter->text, std::to_string(data->coins));
 }
 
