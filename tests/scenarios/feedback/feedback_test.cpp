@@ -70,6 +70,14 @@ class Play {
     DataManager::Instance->coins = coins;
     game.driver().Frames(2);
   }
+  // The hint popup's "solve" bought with coins to spare, up to the win popup.
+  void SolveWithTheHint() {
+    SetCoins(500);
+    ASSERT_NO_FATAL_FAILURE(Tap("hintsButton"));
+    game.driver().Frames(20);
+    ASSERT_NO_FATAL_FAILURE(Tap("Panel/hint2"));
+    ASSERT_TRUE(Until([](const Json& d) { return d["winPopup"]["active"] == true; }));
+  }
   std::string Notice() { return Object("Notice/Text") ? TextOf("Notice/Text") : ""; }
 };
 
@@ -237,11 +245,7 @@ TEST(Feedback, SolvingTheLastLevelOfACategoryCelebratesIt) {
   ASSERT_TRUE(game.Run("tap play\nframes 10\ntap Content/DirectoryButton[0]\n"));
   ASSERT_TRUE(play.LevelReady());
   ASSERT_EQ(game.Dump()["infoTosave"]["currentLevel"], levels);
-  play.SetCoins(500);
-  ASSERT_NO_FATAL_FAILURE(play.Tap("hintsButton"));
-  game.driver().Frames(20);
-  ASSERT_NO_FATAL_FAILURE(play.Tap("Panel/hint2"));
-  ASSERT_TRUE(play.Until([](const Json& d) { return d["winPopup"]["active"] == true; }));
+  ASSERT_NO_FATAL_FAILURE(play.SolveWithTheHint());
   game.driver().Frames(5);
   EXPECT_EQ(TextOf("WinPopup/Header"), "CATEGORY COMPLETE!");
   EXPECT_EQ(TextOf("WinPopup/note"), "You solved every picture of ANIMALS");
@@ -253,11 +257,7 @@ TEST(Feedback, ALevelThatIsNotTheLastSaysNothingMore) {
   ScenarioRunner game(Level("Animals"));
   Play play(game);
   ASSERT_TRUE(play.LevelReady());
-  play.SetCoins(500);
-  ASSERT_NO_FATAL_FAILURE(play.Tap("hintsButton"));
-  game.driver().Frames(20);
-  ASSERT_NO_FATAL_FAILURE(play.Tap("Panel/hint2"));
-  ASSERT_TRUE(play.Until([](const Json& d) { return d["winPopup"]["active"] == true; }));
+  ASSERT_NO_FATAL_FAILURE(play.SolveWithTheHint());
   EXPECT_EQ(TextOf("WinPopup/Header"), "LEVEL COMPLETE!");
   EXPECT_FALSE(game.driver().Find("WinPopup/note")["active"]);
 }
