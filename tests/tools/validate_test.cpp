@@ -127,6 +127,7 @@ TEST_F(ValidateTest, ThingsThatStillWorkAreWarningsOnly) {
   pack.EditTable("spanish", [](Json& t) { Category(t, "Animals")["Levels"].erase(1); });
   pack.EditTable("english", [](Json& t) { t["gameItems"][3]["value"] = ""; });
   pack.EditTable("spanish", [](Json& t) { t["texts"].erase("stay"); });
+  pack.EditTable("spanish", [](Json& t) { t["texts"]["price_scratch"] = "por raspado"; });
   Report report = Validate(pack.dir());
   EXPECT_EQ(report.errors(), 0) << Dump(report);
   EXPECT_TRUE(report.Has("pictures", "the category icon is missing", "Quiz"));
@@ -134,6 +135,7 @@ TEST_F(ValidateTest, ThingsThatStillWorkAreWarningsOnly) {
   EXPECT_TRUE(report.Has("languages", "1 levels, but 2", "Animals"));
   EXPECT_TRUE(report.Has("texts", "the text back_button is empty"));
   EXPECT_TRUE(report.Has("texts", "the named text stay is missing; it shows \"Stay\""));
+  EXPECT_TRUE(report.Has("texts", "the named text price_scratch has no {0}"));
 }
 
 TEST_F(ValidateTest, TwoWordAnswerLongerThanTheLineGoesOnTwoLinesAndFits) {

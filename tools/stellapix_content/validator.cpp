@@ -166,7 +166,13 @@ class Checker {
         report_.Warning("texts", t.file, "the named text " + name + " is missing; it shows \"" + std::string(named.english) + "\"");
       else if (Trim(texts[name].get<std::string>()).empty())
         report_.Warning("texts", t.file, "the named text " + name + " is empty");
-      else CheckDrawable(t.file, texts[name].get<std::string>(), "the named text " + name, {}, 0, false);
+      else {
+        const std::string text = texts[name].get<std::string>();
+        CheckDrawable(t.file, text, "the named text " + name, {}, 0, false);
+        // A price or a name the game fills in has to have its place in the text, or the player never reads it.
+        if (named.english.find("{0}") != std::string_view::npos && text.find("{0}") == std::string::npos)
+          report_.Warning("texts", t.file, "the named text " + name + " has no {0}; what the game fills in there does not show");
+      }
     }
   }
 
