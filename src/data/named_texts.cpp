@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<NamedText, 19> kTexts = {{
+constexpr std::array<NamedText, 23> kTexts = {{
     {"language_name", "English"},
     {"level_lost_header", "Wrong answer!"},
     {"menu_title", "MENU"},
@@ -25,6 +25,11 @@ constexpr std::array<NamedText, 19> kTexts = {{
     {"quit_question", "Quit the game?"},
     {"quit", "Quit"},
     {"stay", "Stay"},
+    // The main menu's small square buttons and the win popup's multiplier ("{n}" is the factor).
+    {"language_button", "Aa"},
+    {"ads_button", "Ads"},
+    {"cloud_button", "CLOUD"},
+    {"coins_multiplier", "{n}X"},
 }};
 
 }  // namespace

@@ -52,7 +52,7 @@ Json Table(bool spanish) {
   for (const NamedText& t : NamedTexts()) texts[std::string(t.name)] = std::string(t.name) + (spanish ? " es" : " en");
   Json letters = Json::array();
   for (char c = 'a'; c <= 'z'; ++c) letters.push_back(std::string(1, c));
-  if (spanish) letters.push_back("ñ");
+  if (spanish) letters.insert(letters.end(), {"ñ", "ó"});
   return {{"tasksData", Json::array({animals, quiz, four, clues})},
           {"gameItems", items},
           {"subCategories", Json::array({{{"iconName", "Groups/nature"}, {"localizedTitle", spanish ? "Naturaleza" : "Nature"},
