@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::array<NamedText, 28> kTexts = {{
+constexpr std::array<NamedText, 32> kTexts = {{
     {"language_name", "English"},
     {"level_lost_header", "Wrong answer!"},
     {"menu_title", "MENU"},
@@ -36,6 +36,11 @@ constexpr std::array<NamedText, 28> kTexts = {{
     {"category_complete", "Category complete!"},
     {"category_complete_note", "You solved every picture of {0}"},
     {"locked_hint", "Finish all open categories to unlock more"},
+    // The main menu's small square buttons and the win popup's multiplier ("{n}" is the factor).
+    {"language_button", "Aa"},
+    {"ads_button", "Ads"},
+    {"cloud_button", "CLOUD"},
+    {"coins_multiplier", "{n}X"},
 }};
 
 }  // namespace

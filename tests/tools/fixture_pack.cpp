@@ -55,7 +55,7 @@ Json Table(bool spanish) {
   }
   Json letters = Json::array();
   for (char c = 'a'; c <= 'z'; ++c) letters.push_back(std::string(1, c));
-  if (spanish) letters.push_back("ñ");
+  if (spanish) letters.insert(letters.end(), {"ñ", "ó"});
   return {{"tasksData", Json::array({animals, quiz, four, clues})},
           {"gameItems", items},
           {"subCategories", Json::array({{{"iconName", "Groups/nature"}, {"localizedTitle", spanish ? "Naturaleza" : "Nature"},

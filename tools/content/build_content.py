@@ -48,6 +48,7 @@ NAMED_TEXTS = [
     "play_now", "language_title", "quit_question", "quit", "stay",
     "price_step", "price_scratch", "price_plank", "price_shot", "need_more_coins", "bet_lost",
     "category_complete", "category_complete_note", "locked_hint",
+    "language_button", "ads_button", "cloud_button", "coins_multiplier",
 ]
 SOUND_NAMES = [
     "blup", "wrong", "delete", "start", "coins", "trill", "error", "pixelate", "startAim", "shot",
