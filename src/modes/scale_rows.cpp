@@ -35,9 +35,11 @@ inline F4 Load4(const float* p) {
 
 inline void Store4(float* p, F4 v) { __builtin_memcpy(p, &v, sizeof v); }
 
-void BlendRow(const engine::Color32* row, const int* floor, const float* lerp4, int paired, int columns, float* out) {
+void BlendRow(const engine::Color32* row, const engine::Color32* ahead, const int* floor, const float* lerp4,
+              int paired, int columns, float* out) {
   int x = 0;
   for (; x < paired; ++x) {
+    if (x % 4 == 0) __builtin_prefetch(ahead + floor[x]);
     const F4 a = Scaled4(row[floor[x]]);
     const F4 b = Scaled4(row[floor[x] + 1]);
     Store4(out + 4 * x, a + (b - a) * Load4(lerp4 + 4 * x));
@@ -65,9 +67,12 @@ void BlendColumns(const float* top, const float* bottom, float lerp, int columns
   }
 }
 
-void PointRow(const engine::Color32* source, float rowStart, const float* positions, int columns, int32_t last,
-              engine::Color32* out) {
-  for (int x = 0; x < columns; ++x) out[x] = source[std::min(static_cast<int32_t>(rowStart + positions[x]), last)];
+void PointRow(const engine::Color32* source, float rowStart, const engine::Color32* ahead, const float* positions,
+              int columns, int32_t last, engine::Color32* out) {
+  for (int x = 0; x < columns; ++x) {
+    if (x % 8 == 0) __builtin_prefetch(ahead + static_cast<int>(positions[x]));
+    out[x] = source[std::min(static_cast<int32_t>(rowStart + positions[x]), last)];
+  }
 }
 
 #ifdef SP_HAVE_AVX2_ROWS
@@ -85,10 +90,11 @@ SP_WIDE inline __m256 ScaledPair(const engine::Color32* pair) {
   return _mm256_fmadd_ps(k, _mm256_set1_ps(kRest), _mm256_mul_ps(k, _mm256_set1_ps(kWhole)));
 }
 
-SP_WIDE void BlendRowAvx2(const engine::Color32* row, const int* floor, const float* lerp4, int paired, int columns,
-                          float* out) {
+SP_WIDE void BlendRowAvx2(const engine::Color32* row, const engine::Color32* ahead, const int* floor,
+                          const float* lerp4, int paired, int columns, float* out) {
   int x = 0;
   for (; x + 2 <= paired; x += 2) {
+    if (x % 4 == 0) _mm_prefetch(reinterpret_cast<const char*>(ahead + floor[x]), _MM_HINT_T0);
     const __m256 p0 = ScaledPair(row + floor[x]);      // left and right source pixel of column x
     const __m256 p1 = ScaledPair(row + floor[x + 1]);  // and of column x + 1
     const __m256 a = _mm256_permute2f128_ps(p0, p1, 0x20);
@@ -97,7 +103,7 @@ SP_WIDE void BlendRowAvx2(const engine::Color32* row, const int* floor, const fl
     _mm256_storeu_ps(out + 4 * x, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), t)));
   }
   LeaveWideState();
-  BlendRow(row, floor + x, lerp4 + 4 * x, paired - x, columns - x, out + 4 * x);
+  BlendRow(row, ahead, floor + x, lerp4 + 4 * x, paired - x, columns - x, out + 4 * x);
 }
 
 // Eight channels blended and rounded to whole numbers. Packing saturates to 0..255, which is what clamping
@@ -128,19 +134,20 @@ SP_WIDE void BlendColumnsAvx2(const float* top, const float* bottom, float lerp,
   BlendColumns(top + 4 * x, bottom + 4 * x, lerp, columns - x, out + x);
 }
 
-SP_WIDE void PointRowAvx2(const engine::Color32* source, float rowStart, const float* positions, int columns,
-                          int32_t last, engine::Color32* out) {
+SP_WIDE void PointRowAvx2(const engine::Color32* source, float rowStart, const engine::Color32* ahead,
+                          const float* positions, int columns, int32_t last, engine::Color32* out) {
   const __m256 start = _mm256_set1_ps(rowStart);
   const __m256i limit = _mm256_set1_epi32(last);
   int x = 0;
   for (; x + 8 <= columns; x += 8) {
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + static_cast<int>(positions[x])), _MM_HINT_T0);
     const __m256i index =
         _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_add_ps(start, _mm256_loadu_ps(positions + x))), limit);
     const __m256i pixels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source), index, 4);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixels);
   }
   LeaveWideState();
-  PointRow(source, rowStart, positions + x, columns - x, last, out + x);
+  PointRow(source, rowStart, ahead, positions + x, columns - x, last, out + x);
 }
 
 // Four pixels per 512-bit register, for the two blends. GCC 12's own AVX-512 header trips its
@@ -156,13 +163,14 @@ SP_WIDER inline __m512 ScaledPairs(const engine::Color32* first, const engine::C
   return _mm512_fmadd_ps(k, _mm512_set1_ps(kRest), _mm512_mul_ps(k, _mm512_set1_ps(kWhole)));
 }
 
-SP_WIDER void BlendRowAvx512(const engine::Color32* row, const int* floor, const float* lerp4, int paired,
-                             int columns, float* out) {
+SP_WIDER void BlendRowAvx512(const engine::Color32* row, const engine::Color32* ahead, const int* floor,
+                             const float* lerp4, int paired, int columns, float* out) {
   // p01 holds the left and right pixel of column x, then of x + 1; p23 those of x + 2 and x + 3.
   const __m512i left = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
   const __m512i right = _mm512_setr_epi32(4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
   int x = 0;
   for (; x + 4 <= paired; x += 4) {
+    _mm_prefetch(reinterpret_cast<const char*>(ahead + floor[x]), _MM_HINT_T0);
     const __m512 p01 = ScaledPairs(row + floor[x], row + floor[x + 1]);
     const __m512 p23 = ScaledPairs(row + floor[x + 2], row + floor[x + 3]);
     const __m512 a = _mm512_permutex2var_ps(p01, left, p23);
@@ -171,7 +179,7 @@ SP_WIDER void BlendRowAvx512(const engine::Color32* row, const int* floor, const
     _mm512_storeu_ps(out + 4 * x, _mm512_add_ps(a, _mm512_mul_ps(_mm512_sub_ps(b, a), t)));
   }
   LeaveWideState();
-  BlendRow(row, floor + x, lerp4 + 4 * x, paired - x, columns - x, out + 4 * x);
+  BlendRow(row, ahead, floor + x, lerp4 + 4 * x, paired - x, columns - x, out + 4 * x);
 }
 
 // As RoundedAvx2, sixteen channels at a time; the narrowing saturates only above, so negatives are

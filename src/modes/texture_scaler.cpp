@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -28,7 +30,32 @@ std::mutex& FinishMutex() {
   return mutex;
 }
 
+std::condition_variable& AllFinished() {
+  static std::condition_variable finished;
+  return finished;
+}
+
 }  // namespace
+
+// One run's chunks and the counter that hands them out.
+struct TextureScaler::Run {
+  std::vector<ThreadData> chunks;
+  void (*worker)(void*) = nullptr;
+  std::atomic<size_t> next{0};
+};
+
+void TextureScaler::TakeChunks(const std::shared_ptr<Run>& run) {
+  for (size_t i = run->next.fetch_add(1); i < run->chunks.size(); i = run->next.fetch_add(1)) {
+    ThreadData chunk = run->chunks[i];
+    run->worker(&chunk);
+  }
+}
+
+void TextureScaler::ChunkFinished() {
+  std::lock_guard<std::mutex> lock(FinishMutex());
+  finishCount.fetch_add(1);
+  AllFinished().notify_one();
+}
 
 void TextureScaler::Bilinear(engine::Texture& tex, int newWidth, int newHeight) {
   ThreadedScale(tex, newWidth, newHeight, true);
@@ -105,29 +132,30 @@ void TextureScaler::ThreadedScale(engine::Texture& tex, int newWidth, int newHei
   }
 
   const int workers = WorkersFor(newWidth, newHeight);
-  const std::vector<ThreadData> chunks = Chunks(newHeight, workers);
+  auto run = std::make_shared<Run>();
+  run->chunks = Chunks(newHeight, workers);
+  run->worker = useBilinear ? &TextureScaler::BilinearScale : &TextureScaler::PointScale;
   finishCount = 0;
   FinishMutex();
-  std::atomic<size_t> nextChunk{0};
-  void (*worker)(void*) = useBilinear ? &TextureScaler::BilinearScale : &TextureScaler::PointScale;
-  auto takeChunks = [&] {
-    for (size_t i = nextChunk.fetch_add(1); i < chunks.size(); i = nextChunk.fetch_add(1)) {
-      ThreadData chunk = chunks[i];
-      worker(&chunk);
-    }
-  };
 
-  std::vector<std::thread> threads;
+  // The run ends when every chunk is done, not when every thread has ended: on a busy machine a thread
+  // may get its first turn on a core only after the others have done all the work, and waiting for it
+  // would cost more than the scaling. Such a thread finds no chunk left and ends on its own; it shares
+  // only `run`, which it keeps alive.
+  lastThreadsStarted = 0;
   for (int i = 1; i < workers; ++i) {
     try {
-      threads.emplace_back(takeChunks);
+      std::thread(TakeChunks, run).detach();
+      ++lastThreadsStarted;
     } catch (const std::system_error&) {
       break;  // no thread to be had: the ones running and the caller share the chunks
     }
   }
-  lastThreadsStarted = static_cast<int>(threads.size());
-  takeChunks();
-  for (std::thread& t : threads) t.join();
+  TakeChunks(run);
+  {
+    std::unique_lock<std::mutex> lock(FinishMutex());
+    AllFinished().wait(lock, [&] { return finishCount.load() == static_cast<int>(run->chunks.size()); });
+  }
 
   tex.Reinitialize(newWidth, newHeight, std::move(newColors));
   tex.Apply();
@@ -148,8 +176,9 @@ void TextureScaler::BilinearScale(void* obj) {
     for (int s = 0; s < 2; ++s)
       if (rowIndex[s] == source) return rows[s].data();
     const int s = rowIndex[0] == keep ? 1 : 0;
-    kernels.blendRow(texColors + static_cast<size_t>(source) * static_cast<size_t>(w), columnFloor.data(),
-                     columnLerp.data(), pairedColumns, w2, rows[s].data());
+    const engine::Color32* row = texColors + static_cast<size_t>(source) * static_cast<size_t>(w);
+    kernels.blendRow(row, source + 1 < h ? row + w : row, columnFloor.data(), columnLerp.data(), pairedColumns, w2,
+                     rows[s].data());
     rowIndex[s] = source;
     return rows[s].data();
   };
@@ -161,8 +190,7 @@ void TextureScaler::BilinearScale(void* obj) {
     const float* bottom = blended(yNext, yFloor);
     kernels.blendColumns(top, bottom, yLerp, w2, newColors.data() + static_cast<size_t>(y) * static_cast<size_t>(w2));
   }
-  std::lock_guard<std::mutex> lock(FinishMutex());
-  finishCount.fetch_add(1);
+  ChunkFinished();
 }
 
 void TextureScaler::PointScale(void* obj) {
@@ -171,13 +199,18 @@ void TextureScaler::PointScale(void* obj) {
   const int32_t last = w * h - 1;
   float previousStart = -1;
   for (int y = data.start; y < data.end; ++y) {
-    const float thisY = static_cast<float>(static_cast<int>(ratioY * static_cast<float>(y)) * w);
+    const int sourceRow = static_cast<int>(ratioY * static_cast<float>(y));
+    const float thisY = static_cast<float>(sourceRow * w);
     engine::Color32* out = newColors.data() + static_cast<size_t>(y) * static_cast<size_t>(w2);
     // A row that starts where the one below did samples the same pixels (enlarging repeats rows).
-    if (thisY == previousStart) std::copy_n(out - w2, w2, out);
-    else kernels.pointRow(texColors, thisY, columnLerp.data(), w2, last, out);
+    if (thisY == previousStart) {
+      std::copy_n(out - w2, w2, out);
+    } else {
+      const int aheadRow = std::min(static_cast<int>(ratioY * static_cast<float>(y + 1)), h - 1);
+      kernels.pointRow(texColors, thisY, texColors + static_cast<size_t>(aheadRow) * static_cast<size_t>(w),
+                       columnLerp.data(), w2, last, out);
+    }
     previousStart = thisY;
   }
-  std::lock_guard<std::mutex> lock(FinishMutex());
-  finishCount.fetch_add(1);
+  ChunkFinished();
 }

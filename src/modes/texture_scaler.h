@@ -8,6 +8,7 @@
 // byte, whatever the vector width the machine runs it with (see scale_rows.h).
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -49,6 +50,9 @@ class TextureScaler {
   static inline int lastThreadsStarted = 0;  // worker threads the last run started (the caller excluded)
 
  private:
+  struct Run;
+  static void TakeChunks(const std::shared_ptr<Run>& run);  // until the run's counter passes its last chunk
+  static void ChunkFinished();                               // counts a chunk and wakes the waiting caller
   static inline const engine::Color32* texColors = nullptr;  // the source's pixels, read only in a run
   static inline std::vector<engine::Color32> newColors;
   // Per column of the new image, worked out once per run: bilinear, the left source column and the weight
