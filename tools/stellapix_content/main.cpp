@@ -33,7 +33,7 @@ int Usage() {
   std::cerr << "usage: stellapix-content validate [DIR] [--json]\n"
                "       stellapix-content playtest [DIR] [--out FOLDER] [--category NAME]... [--language NAME] [--json]\n"
                "       stellapix-content screenshots [DIR] [--out FOLDER] [--screen WxH]... [--language NAME]...\n"
-               "       stellapix-content monkey [DIR] --seed N --events M [--json] [--out FOLDER] [--max-growth-mb X]\n"
+               "       stellapix-content monkey [DIR] --seed N --events M [--json] [--out FOLDER] [--max-growth-mb X] [--stay]\n"
                "       stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]\n"
                "layout walks the game at each --screen (default: 1080x1920 1080x2340 720x1280 1536x2048\n"
                "1920x1080 540x960) with the bottom banner and 9,999 coins, and at the first screen also with\n"

@@ -243,6 +243,18 @@ bool AppendToFile(const std::string& path, std::string_view bytes, std::string* 
   return true;
 }
 
+std::optional<std::string> KeepAside(const std::string& path, bool copy, std::string* why) {
+  std::error_code ec;
+  std::string aside = path + ".corrupt";
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n)
+    aside = path + ".corrupt." + std::to_string(n);
+  if (copy) fs::copy_file(path, aside, fs::copy_options::none, ec);
+  else fs::rename(path, aside, ec);
+  if (!ec) return aside;
+  if (why) *why = ec.message();
+  return std::nullopt;
+}
+
 bool DeleteTreeInside(const std::string& root, const std::string& path) {
   const fs::path relative = fs::path(path).lexically_relative(root);
   if (relative.empty() || *relative.begin() == "..") {

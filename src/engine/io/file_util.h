@@ -39,6 +39,11 @@ bool AppendToFile(const std::string& path, std::string_view bytes, std::string* 
 // path is a link, that link is removed instead of what it points to. false (logged): something remained.
 bool DeleteTreeInside(const std::string& root, const std::string& path);
 
+// Keeps a broken file for whoever looks into it later: renamed (or, when `copy`, copied) to
+// "<path>.corrupt", or "<path>.corrupt.<n>" when that is taken, so an earlier one is never overwritten.
+// Returns the name it was kept as, or nullopt with the reason in *why; the caller logs.
+std::optional<std::string> KeepAside(const std::string& path, bool copy = false, std::string* why = nullptr);
+
 // Removes what killed writes left in `folder` and its subfolders ("*.tmp-<digits>..."); returns how many.
 int RemoveLeftoverTemporaries(const std::string& folder);
 
