@@ -25,6 +25,9 @@ LimitedRead ReadFileLimited(const std::string& path, size_t max_bytes);
 bool FileExists(const std::string& path);       // a regular file is there
 bool DeleteFile(const std::string& path);       // true when gone afterwards (also when it never was)
 bool EnsureDirectory(const std::string& path);  // creates the folder and its parents
+// Moves a file to another name in the same folder (a broken file set aside). false: not moved, with the
+// reason in *why.
+bool RenameFile(const std::string& from, const std::string& to, std::string* why = nullptr);
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);  // false: the old file is untouched
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 // Appends to a log-like file, created when missing and never followed through a link. false: not (wholly)
