@@ -5,10 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/dev/bootstrap.sh
 
-cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTELLAPIX_WERROR=ON >/dev/null
+# Both builds compile in batches (unity) with line tables only (-g1): that is enough for the sanitizers'
+# and gdb's backtraces, and compiling is most of a run's time on a small machine.
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTELLAPIX_WERROR=ON -DSTELLAPIX_UNITY=ON \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build/ci
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTELLAPIX_WERROR=ON -DSTELLAPIX_SANITIZE=ON \
-      -DSTELLAPIX_BENCH=OFF >/dev/null
+      -DSTELLAPIX_BENCH=OFF -DSTELLAPIX_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1" >/dev/null
 cmake --build build/asan
 
 xvfb_pid=""

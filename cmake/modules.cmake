@@ -29,6 +29,31 @@ if(STELLAPIX_FUZZ)
                                               -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(sp_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
+if(STELLAPIX_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # In a batch every .cpp but the batch file counts as a header, so types with internal linkage inside
+  # them (coroutine frames, anonymous-namespace members) draw this warning for no fault of the code.
+  target_compile_options(sp_options INTERFACE -Wno-subobject-linkage)
+endif()
+# Compiled on their own in a unity build: files whose file-local helpers share a name with a neighbour's,
+# and the game files the content tools compile in too (a program linking both takes each object from one
+# library, which only works when the object holds that file alone).
+set(SP_UNITY_ALONE
+    src/ads/ad_mob.cpp src/engine/render/renderer.cpp src/engine/ui/ui_probe.cpp
+    src/menus/main_menu_manager.cpp src/play/ui_manager.cpp tools/stellapix_content/validator.cpp
+    tests/modes/erase/texture_scaler_test.cpp
+    src/data/localization_data.cpp src/data/element_type.cpp src/data/named_texts.cpp
+    src/play/two_line_answer.cpp src/data/save_file_format.cpp src/data/save_record_json.cpp
+    src/data/data_to_save.cpp)
+function(sp_unity_exceptions)
+  foreach(src ${ARGN})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    if(rel IN_LIST SP_UNITY_ALONE)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
 target_include_directories(sp_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(sp_options INTERFACE STELLAPIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
@@ -36,6 +61,7 @@ target_compile_definitions(sp_options INTERFACE STELLAPIX_SOURCE_DIR="${PROJECT_
 function(sp_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  sp_unity_exceptions(${srcs})
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC sp_options ${M_DEPS})
 endfunction()
@@ -46,6 +72,7 @@ include(GoogleTest)
 function(sp_test name)
   cmake_parse_arguments(M "" "LOCK" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  sp_unity_exceptions(${srcs})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE sp_options ${M_DEPS} GTest::gtest sp_test_main)
   set(props LABELS "${M_LABELS}")

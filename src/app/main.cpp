@@ -26,6 +26,7 @@
 #include "engine/backend/headless/quit_signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 #include "platform/browser/browser.h"
 #ifdef STELLAPIX_HAVE_SDL
 #include "engine/backend/sdl/sdl_app.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: stellapix [--headless] [--script FILE|-] [--assets DIR] [--data DIR] [--seed N]\n"
     "                 [--screen WxH] [--window WxH] [--frames N] [--category NAME] [--screenshot FILE]\n"
-    "                 [--watch]\n"
+    "                 [--watch] [--no-draw]\n"
     "  --headless        no window: fixed 60 fps steps, silent audio\n"
     "  --script FILE     play an automation script (implies --headless); - reads standard input line by line\n"
     "  --assets DIR      content folder (default: the bundled assets)\n"
@@ -47,7 +48,8 @@ constexpr const char* kUsage =
     "  --frames N        run N frames (headless: after the script; default 60 without one) and stop\n"
     "  --category NAME   open that category's current level straight after the start scene\n"
     "  --screenshot FILE PNG of the frame after the last frame (the window's content when windowed)\n"
-    "  --watch           live preview: reload the scene on screen when a file of the content folder changes\n";
+    "  --watch           live preview: reload the scene on screen when a file of the content folder changes\n"
+    "  --no-draw         headless: draw a frame only when a screenshot or the game needs its pixels (play-testing)\n";
 
 struct Flags {
   bool headless = false;
@@ -58,6 +60,7 @@ struct Flags {
   int window_height = 960;
   bool screen_given = false;  // windowed, the frame follows the window unless --screen fixes it
   bool watch = false;
+  bool no_draw = false;
   BootOptions boot;
 };
 
@@ -96,6 +99,8 @@ std::optional<Flags> Parse(int argc, char** argv) {
       f.headless = true;
     } else if (flag == "--watch") {
       f.watch = true;
+    } else if (flag == "--no-draw") {
+      f.no_draw = true;
     } else if (flag == "--script" || flag == "--assets" || flag == "--data" || flag == "--seed" ||
                flag == "--screen" || flag == "--window" || flag == "--frames" || flag == "--category" ||
                flag == "--screenshot") {
@@ -176,6 +181,8 @@ int RunHeadless(const Flags& flags) {
   engine::QuitSignals::Install();
   // Links are recorded and logged, never handed to the desktop: a headless run has nobody to read them.
   platform::Browser::Install(std::make_unique<platform::RecordingBrowser>());
+  // Nobody sees a headless frame unless it is saved; the screenshot and share paths draw on demand.
+  if (flags.no_draw) engine::UiSystem::renderEveryFrame = false;
   BootGame(flags.boot);
   if (flags.watch) ContentWatcher::Start(flags.boot.assets);
   engine::Driver driver(std::cout);

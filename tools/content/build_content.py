@@ -318,25 +318,31 @@ def picture_problem(path):
         return "missing"
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         return "not a PNG"
-    pos, idat, width, height = 8, b"", 0, 0
+    pos, chunks, width, height = 8, [], 0, 0
     while pos + 8 <= len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height = struct.unpack(">II", body[:8])
         elif kind == b"IDAT":
-            idat += body
+            chunks.append(body)
         pos += 12 + length
     if (width, height) != (PICTURE_SIZE, PICTURE_SIZE):
         return f"size {width}x{height}"
     try:
-        raw = zlib.decompress(idat)
+        raw = zlib.decompress(b"".join(chunks))
     except zlib.error:
         return "broken image data"
-    # A blank picture filters down to a handful of byte values; artwork has many.
-    if len(set(raw)) < 16:
-        return "blank"
-    return None
+    # A blank picture filters down to a handful of byte values; artwork has many. Counting stops at 16:
+    # each membership test is one C-level scan that ends at the first hit, where a set of a megabyte of
+    # pixels costs every byte as a Python object.
+    distinct = 0
+    for value in range(256):
+        if bytes((value,)) in raw:
+            distinct += 1
+            if distinct == 16:
+                return None
+    return "blank"
 
 
 def player_clip_problems(assets):

@@ -196,7 +196,9 @@ std::string WalkGame(const WalkOptions& options, const StateVisitor& visit) {
   const char* made = mkdtemp(pattern.data());
   const std::string work = made ? made : pattern;
   const std::string binary = options.gameBinary.empty() ? GameBinaryNextToTool() : options.gameBinary;
-  const std::vector<std::string> common = {"--assets", options.dir, "--seed", std::to_string(kSeed), "--screen", options.screen};
+  // Frames are drawn only for screenshots: the checks read the laid-out scene, never its pixels.
+  const std::vector<std::string> common = {"--no-draw", "--assets", options.dir, "--seed", std::to_string(kSeed),
+                                           "--screen", options.screen};
 
   auto run = [&](const std::string& name, std::vector<std::string> extra, auto&& walk) {
     GameProcess game;

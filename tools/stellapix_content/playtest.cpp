@@ -66,7 +66,7 @@ PlayerRun PlayCategory(const std::string& binary, const std::string& assets, con
                        double patience) {
   PlayerRun run;
   GameProcess game;
-  if (!game.Start(binary, {"--assets", assets, "--data", dataDir, "--seed", std::to_string(kSeed), "--category", category}, logFile)) {
+  if (!game.Start(binary, {"--no-draw", "--assets", assets, "--data", dataDir, "--seed", std::to_string(kSeed), "--category", category}, logFile)) {
     run.startProblem = "the game cannot be started";
     return run;
   }
@@ -94,7 +94,7 @@ bool SetSavedCoins(const std::string& binary, const std::string& assets, const s
   if (!fs::exists(file)) {
     // The game saves when it closes from a level (the level controller raises the save), so open one.
     GameProcess game;
-    if (game.Start(binary, {"--assets", assets, "--data", dataDir, "--seed", std::to_string(kSeed), "--category", category},
+    if (game.Start(binary, {"--no-draw", "--assets", assets, "--data", dataDir, "--seed", std::to_string(kSeed), "--category", category},
                    dataDir + "/first.log"))
       game.Send("wait 1");
     game.Finish();
