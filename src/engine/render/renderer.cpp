@@ -446,6 +446,48 @@ void Renderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
   }
 }
 
+void Renderer::FillSoftRoundedRect(const Rect& rect, float radius, float softness, Color color) {
+  if (!(rect.width > 0) || !(rect.height > 0) || !std::isfinite(softness)) return;
+  Color32 c = ToColor32(color);
+  if (c.a == 0) return;
+  const float half_w = rect.width / 2, half_h = rect.height / 2;
+  radius = std::clamp(radius, 0.0f, std::min(half_w, half_h));
+  softness = std::clamp(softness, 1.0f, 1e4f);
+  const float reach = softness / 2;  // how far the fade reaches past the edge
+  Box box;
+  if (!PrepareBox(QuadFromRect({rect.x - reach, rect.y - reach, rect.width + 2 * reach, rect.height + 2 * reach}), box))
+    return;
+  const int width = box.x1 - box.x0;
+  uint8_t* coverage = ScratchCoverage(width);
+  const float cx0 = rect.x + half_w, cy0 = rect.y + half_h;
+  const float inner_w = half_w - radius, inner_h = half_h - radius;
+  for (int y = box.y0; y < box.y1; ++y) {
+    const float qy = std::fabs(static_cast<float>(y) + 0.5f - cy0) - inner_h;
+    Color32* dst = frame_.Row(y) + box.x0;
+    // Signed distance to the rounded outline: negative inside.
+    auto distance = [&](int x) {
+      const float qx = std::fabs(static_cast<float>(x) + 0.5f - cx0) - inner_w;
+      const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+      return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+    };
+    auto edge = [&](int from, int to) {
+      if (from >= to) return;
+      for (int x = from; x < to; ++x) coverage[x - from] = ToByte(0.5f - distance(x) / softness);
+      priv::BlendCoverageSpan(frame_.Row(y) + from, c, coverage, to - from);
+    };
+    // Rows well inside vertically are solid between their two ends: only the ends need the distance.
+    if (qy <= std::min(0.0f, radius - reach)) {
+      const int solid0 = std::clamp(FirstPixelAt(cx0 - half_w + reach), box.x0, box.x1);
+      const int solid1 = std::clamp(FirstPixelAt(cx0 + half_w - reach), solid0, box.x1);
+      edge(box.x0, solid0);
+      priv::BlendColorSpan(dst + (solid0 - box.x0), c, solid1 - solid0);
+      edge(solid1, box.x1);
+    } else {
+      edge(box.x0, box.x1);
+    }
+  }
+}
+
 void Renderer::DrawParticles(std::span<const Particle> particles, const Texture* texture) {
   for (const Particle& p : particles) {
     if (!(p.size > 0)) continue;
