@@ -83,7 +83,10 @@ class Renderer {
   void FillRoundedRect(const Rect& rect, float radius, Color color);    // smoothed corners
   // A rounded rectangle whose edge fades out over `softness` pixels, centred on the edge: 1 gives a
   // smooth edge, a dozen a soft drop shadow. The radius is clamped to half the shorter side.
-  void FillSoftRoundedRect(const Rect& rect, float radius, float softness, Color color);
+  // `covered`, when given, is a rectangle that something opaque drawn next will paint over (the face
+  // above a shadow): its pixels are skipped.
+  void FillSoftRoundedRect(const Rect& rect, float radius, float softness, Color color,
+                           const Rect* covered = nullptr);
 
   // Many small quads in one call; `texture` (may be nullptr for plain squares) is drawn whole on each.
   void DrawParticles(std::span<const Particle> particles, const Texture* texture = nullptr);

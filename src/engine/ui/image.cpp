@@ -81,7 +81,8 @@ void Image::Draw(UiDrawContext& context) {
 bool Image::DrawLook(Renderer& renderer, const Matrix2D& localToScreen, const Matrix2D& quad, Color face) const {
   const bool plain = !(sprite && sprite->texture) && !material;
   const bool rounded = plain && cornerRadius > 0;
-  const bool backed = !plain && backingColor.a > 0;
+  // Without a material the picture hides nothing it would reveal later: what lies under it serves.
+  const bool backed = material && backingColor.a > 0 && sprite && sprite->texture;
   if (!rounded && !backed && !(shadowColor.a > 0)) return false;
   if (quad.b != 0 || quad.c != 0) return false;
   const float units = std::hypot(localToScreen.a, localToScreen.b);  // frame pixels per canvas unit
@@ -92,7 +93,10 @@ bool Image::DrawLook(Renderer& renderer, const Matrix2D& localToScreen, const Ma
     Color shadow = shadowColor;
     shadow.a *= face.a;
     const Rect below{screen.x + shadowOffset.x * units, screen.y - shadowOffset.y * units, screen.width, screen.height};
-    renderer.FillSoftRoundedRect(below, radius, std::max(shadowSoftness * units, 1.0f), shadow);
+    // An opaque plain face hides the shadow under its straight middle band; only the rim is drawn.
+    const Rect hidden{screen.x + 1, screen.y + radius + 1, screen.width - 2, screen.height - 2 * radius - 2};
+    const bool opaque = plain && face.a >= 1 && type != Type::Filled;
+    renderer.FillSoftRoundedRect(below, radius, std::max(shadowSoftness * units, 1.0f), shadow, opaque ? &hidden : nullptr);
   }
   if (backed) {
     Color backing = backingColor;

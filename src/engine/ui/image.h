@@ -27,8 +27,8 @@ class Image : public Graphic {
   Color shadowColor{0, 0, 0, 0};             // transparent: no shadow
   Vector2 shadowOffset{0, 0};                // y up: a negative y puts the shadow below
   float shadowSoftness = 0;                  // width of the shadow's fading edge (0: a hard edge)
-  // Drawn under the picture through the picture's own material, so a transparent picture shows this
-  // colour wherever it is revealed (a scratched spot of a cut-out picture, say).
+  // Drawn under a picture that has a material, through that material, so a transparent picture shows
+  // this colour wherever it is revealed (a scratched spot of a cut-out picture, say).
   Color backingColor{0, 0, 0, 0};
 
   void SetNativeSize();                      // rect size = sprite size in pixels
