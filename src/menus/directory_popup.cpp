@@ -6,6 +6,7 @@
 #include "data/data_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/image/material.h"
 #include "engine/io/resource_store.h"
 #include "engine/serialize/scene_file.h"
 #include "engine/text/unicode.h"
@@ -33,6 +34,12 @@ engine::Text* TextAt(engine::GameObject* button, const char* path) {
 
 void SetText(engine::GameObject* button, const char* path, const std::string& text) {
   if (engine::Text* t = TextAt(button, path)) t->text = text;
+}
+
+// The template's optional "Lock" and "Done" marks; a template without them shows none.
+void ShowMarks(engine::GameObject* button, bool locked, bool finished) {
+  if (engine::GameObject* lock = button->Find("Lock")) lock->SetActive(locked);
+  if (engine::GameObject* done = button->Find("Done")) done->SetActive(finished);
 }
 
 // The bar sits fully to the left of its track in the template; progress slides it right.
@@ -178,6 +185,7 @@ void DirectoryPopup::SetDirectoryData(engine::GameObject* button, const std::str
     sprite = CreateSprite(dirName, &shown.picture);
   }
   if (picture) picture->sprite = sprite;
+  if (solved == 0 && unplayedThumbnails) ShowUnplayed(imageObject, dirName, shown);
 
   shown.title = engine::ToUpper(currentTask.localizedDir);
   SetText(button, "Text1", shown.title);
@@ -215,6 +223,7 @@ void DirectoryPopup::SetDirectoryData(engine::GameObject* button, const std::str
     }
   }
   SetText(button, "Text2", shown.progress);
+  ShowMarks(button, shown.locked, !shown.locked && length > 0 && fraction >= 1);
   shown_.push_back(shown);
 
   HandleButton(button, true);
@@ -246,6 +255,7 @@ void DirectoryPopup::SetMainCategoryData(engine::GameObject* button, const std::
   SetText(button, "Text2", shown.progress);
   // A group that lists no category shows 0/0 with an empty bar rather than dividing by zero.
   AdvanceBar(button, count > 0 ? static_cast<float>(done) / static_cast<float>(count) : 0.0f);
+  ShowMarks(button, false, count > 0 && done >= count);
 
   if (auto* click = button->GetComponent<engine::Button>()) {
     engine::Ref<engine::Component> self(this);
@@ -335,6 +345,27 @@ std::shared_ptr<engine::Sprite> DirectoryPopup::CreateSprite(const std::string& 
   }
   if (path) *path = resource;
   return sprite;
+}
+
+void DirectoryPopup::ShowUnplayed(engine::GameObject* imageObject, const std::string& dirName, Shown& shown) {
+  auto* picture = imageObject ? imageObject->GetComponent<engine::Image>() : nullptr;
+  if (!picture) return;
+  // The icon names the category, not an answer; the first picture is one, so it is blurred into squares.
+  for (const bool icon : {true, false}) {
+    const std::string resource = dirName + (icon ? "\\icon" : "\\1");
+    if (!engine::Resources::Exists(resource)) continue;
+    auto sprite = Common::CreateSprite(resource);
+    if (!sprite) continue;
+    picture->sprite = std::move(sprite);
+    picture->color = unplayedTint;
+    if (!icon && unplayedCells > 0) {
+      picture->material = engine::Material::Create("Pixelate");
+      picture->material->SetFloat("_PixelCountU", static_cast<float>(unplayedCells));
+      picture->material->SetFloat("_PixelCountV", static_cast<float>(unplayedCells));
+    }
+    shown.picture = resource;
+    return;
+  }
 }
 
 std::shared_ptr<engine::Sprite> DirectoryPopup::CreateIcon(const std::string& iconName) {

@@ -14,6 +14,7 @@
 #include "data/sub_data.h"
 #include "data/tasks_dictionary.h"
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -37,6 +38,12 @@ class DirectoryPopup : public engine::Component {
   engine::Transform* mainTransform = nullptr;
   std::shared_ptr<engine::Sprite> defaultPicture;
   std::string defaultPictureName;                     // its resource path, for the dump
+  // Off: a category with no solved level shows defaultPicture. On: it shows its own icon, or else its
+  // first picture pixelated into unplayedCells squares, both tinted unplayedTint, so nothing is given
+  // away; defaultPicture stays for a category with neither picture.
+  bool unplayedThumbnails = false;
+  engine::Color unplayedTint = engine::Color::White();
+  int unplayedCells = 6;
 
   void SwitchCategories(const std::string& key);
 
@@ -68,6 +75,7 @@ class DirectoryPopup : public engine::Component {
   void SpawnGallery(const std::string& dirName);
   std::shared_ptr<engine::Sprite> CreateSprite(const std::string& dirName, std::string* path);
   std::shared_ptr<engine::Sprite> CreateIcon(const std::string& iconName);
+  void ShowUnplayed(engine::GameObject* imageObject, const std::string& dirName, Shown& shown);
   engine::GameObject* NewButton();
 
   float buttonHeight_ = 0;

@@ -29,6 +29,9 @@ void ReadDirectoryPopup(DirectoryPopup& d, FieldReader& f) {
   f.TransformRef("mainTransform", d.mainTransform);
   f.Sprite("defaultPicture", d.defaultPicture);
   if (d.defaultPicture) f.Read("defaultPicture", d.defaultPictureName);
+  f.Read("unplayedThumbnails", d.unplayedThumbnails);
+  f.Read("unplayedTint", d.unplayedTint);
+  f.Read("unplayedCells", d.unplayedCells);
 }
 
 void ReadGallery(Gallery& g, FieldReader& f) {

@@ -106,6 +106,9 @@ const Breakage kBreakages[] = {
      "templates", "GDPRdialog.yes is \"#35A86B\"; it must be white", "", 0},
     {"tutorial arrow without its picture", [](auto& p) { WithTutorial(p); p.Remove("resources/Tutorial/arrow.png"); }, "pictures", "the tutorial arrow's picture is missing", "", 0},
     {"tutorial explanation without its text", [](auto& p) { WithTutorial(p); p.Write("resources/~PREFABS/EducationTextField.json", R"({"name": "EducationTextField", "components": []})"); }, "templates", "no LocalizedText", "", 0},
+    {"theme not JSON", [](auto& p) { p.Write("resources/Theme.json", "{\"colors\": "); }, "theme", "cannot be read as a JSON object", "", 0},
+    {"theme colour that is no colour", [](auto& p) { p.Write("resources/Theme.json", R"({"colors": {"panel": "navy"}})"); }, "theme", "\"panel\" in \"colors\" is not a colour", "", 0},
+    {"template names a theme entry that does not exist", [](auto& p) { p.Write("resources/Theme.json", R"({"sizes": {"radius": 20}})"); p.Write("resources/~PREFABS/Share.json", R"({"name": "Share", "components": [{"type": "Image", "fields": {"cornerRadius": "@radius", "color": "@panel", "text": "@panel"}}]})"); }, "theme", "the field \"color\" names \"@panel\"", "", 0},
     {"sound missing", [](auto& p) { p.Remove("resources/Sounds/startAim.wav"); }, "sounds", "\"startAim\" is missing", "", 0},
     {"sound unreadable", [](auto& p) { p.Write("resources/Sounds/blup.wav", "RIFF...."); }, "sounds", "\"blup\" cannot be read", "", 0},
 };

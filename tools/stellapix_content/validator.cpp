@@ -13,8 +13,11 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/json_syntax.h"
+#include "engine/io/paths.h"
 #include "engine/io/resource_store.h"
+#include "engine/serialize/theme.h"
 #include "engine/render/font.h"
 #include "engine/text/unicode.h"
 #include "answer_row.h"
@@ -87,6 +90,7 @@ class Checker {
     CheckJsonSyntax();
     CheckSettings();
     CheckTemplates();
+    CheckTheme();
     CheckSounds();
   }
 
@@ -571,6 +575,46 @@ class Checker {
       report_.Error("templates", "resources/~PREFABS/ChoseAnAnswerBox.json", "the ChoseAnAnswerBox component lists no answer buttons");
     if (has(GameType::FourImages) && SceneData::LoadTemplate("FourPictures", nullptr) && !fourSlotsDeclared_)
       report_.Error("templates", "resources/~PREFABS/FourPictures.json", "the FourImagesManager component lists no picture slots");
+  }
+
+  // The shared look: the theme file's own entries, then every "@name" a scene or template field uses
+  // (texts excepted: a text may begin with "@").
+  void CheckTheme() {
+    engine::Theme::ClearCache();
+    for (const std::string& p : engine::Theme::Problems()) report_.Error("theme", "resources/Theme.json", p);
+    namespace fs = std::filesystem;
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& [folder, shown] : {std::pair{engine::Paths::AssetsPath() + "/scenes", std::string("scenes/")},
+                                        std::pair{engine::Paths::ResourcesPath() + "/~PREFABS",
+                                                  std::string("resources/~PREFABS/")}}) {
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".json") files.emplace_back(entry.path(), shown + entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& [path, shown] : files) {
+      auto text = engine::ReadFile(path.string());
+      auto json = text ? engine::ParseJson(*text) : std::nullopt;
+      if (json) CheckThemeNames(*json, shown);  // a file that is no JSON is reported where it is read
+    }
+  }
+
+  void CheckThemeNames(const Json& node, const std::string& file) {
+    if (node.is_array()) {
+      for (const Json& e : node) CheckThemeNames(e, file);
+      return;
+    }
+    if (!node.is_object()) return;
+    if (auto fields = node.find("fields"); fields != node.end() && fields->is_object())
+      for (const auto& [key, value] : fields->items()) {
+        if (key == "text" || !value.is_string()) continue;
+        const std::string& ref = value.get_ref<const std::string&>();
+        if (engine::Theme::IsReference(ref) && !engine::Theme::Resolve(ref))
+          report_.Error("theme", file, "the field \"" + key + "\" names " + Quote(ref) +
+                                           ", which resources/Theme.json does not define; the field keeps its default");
+      }
+    for (const auto& [key, value] : node.items())
+      if (key != "fields") CheckThemeNames(value, file);
   }
 
   // The consent screens mark the choice in force by tinting its button from white to pink; a button of

@@ -446,6 +446,82 @@ void Renderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
   }
 }
 
+void Renderer::FillSoftRoundedRect(const Rect& rect, float radius, float softness, Color color, const Rect* covered) {
+  if (!(rect.width > 0) || !(rect.height > 0) || !std::isfinite(softness)) return;
+  Color32 c = ToColor32(color);
+  if (c.a == 0) return;
+  const float half_w = rect.width / 2, half_h = rect.height / 2;
+  radius = std::clamp(radius, 0.0f, std::min(half_w, half_h));
+  softness = std::clamp(softness, 1.0f, 1e4f);
+  const float reach = softness / 2;  // how far the fade reaches past the edge
+  Box box;
+  if (!PrepareBox(QuadFromRect({rect.x - reach, rect.y - reach, rect.width + 2 * reach, rect.height + 2 * reach}), box))
+    return;
+  const int width = box.x1 - box.x0;
+  uint8_t* coverage = ScratchCoverage(width);
+  const float cx0 = rect.x + half_w, cy0 = rect.y + half_h;
+  const float inner_w = half_w - radius, inner_h = half_h - radius;
+  // The pixels of `covered` in whole pixels: rows [hole_y0, hole_y1) skip the columns [hole_x0, hole_x1).
+  int hole_x0 = 0, hole_x1 = 0, hole_y0 = 0, hole_y1 = 0;
+  if (covered && covered->width > 0 && covered->height > 0) {
+    hole_x0 = FirstPixelAt(std::max(covered->x, -1e6f)), hole_x1 = FirstPixelAt(std::min(covered->x + covered->width, 1e6f));
+    hole_y0 = FirstPixelAt(std::max(covered->y, -1e6f)), hole_y1 = FirstPixelAt(std::min(covered->y + covered->height, 1e6f));
+  }
+  for (int y = box.y0; y < box.y1; ++y) {
+    const float qy = std::fabs(static_cast<float>(y) + 0.5f - cy0) - inner_h;
+    // Signed distance to the rounded outline: negative inside.
+    auto distance = [&](int x) {
+      const float qx = std::fabs(static_cast<float>(x) + 0.5f - cx0) - inner_w;
+      const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+      return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
+    };
+    auto edge = [&](int from, int to) {
+      if (from >= to) return;
+      for (int x = from; x < to; ++x) coverage[x - from] = ToByte(0.5f - distance(x) / softness);
+      priv::BlendCoverageSpan(frame_.Row(y) + from, c, coverage, to - from);
+    };
+    const bool holed = y >= hole_y0 && y < hole_y1 && hole_x0 < hole_x1;
+    auto solid = [&](int from, int to, Color32 fill) {
+      if (holed) {
+        const int a = std::clamp(hole_x0, from, to), b = std::clamp(hole_x1, a, to);
+        priv::BlendColorSpan(frame_.Row(y) + from, fill, a - from);
+        priv::BlendColorSpan(frame_.Row(y) + b, fill, to - b);
+      } else {
+        priv::BlendColorSpan(frame_.Row(y) + from, fill, to - from);
+      }
+    };
+    // Along the row the coverage only falls with |dx|: it is full out to `full` from the centre, zero
+    // past `zero`, and only the pixels between need their distance. Above and below the straight band
+    // the columns between the corners share one coverage, full or faded.
+    const float oy = std::max(qy, 0.0f);
+    const auto half_at = [&](float dist) {  // |dx| where the outline at distance `dist` crosses this row
+      const float t = dist * dist - oy * oy;
+      return t > 0 ? inner_w + std::sqrt(t) : -1.0f;
+    };
+    const float zero = half_at(radius + reach);
+    if (zero <= 0 && qy > 0) continue;
+    const float full = qy > 0 ? (radius - reach > qy ? half_at(radius - reach) : -1.0f)
+                              : (qy <= radius - reach ? half_at(radius - reach) : -1.0f);
+    const int x0 = std::clamp(FirstPixelAt(cx0 - zero), box.x0, box.x1);
+    const int x1 = std::clamp(FirstPixelAt(cx0 + zero), x0, box.x1);
+    if (full > 0) {
+      const int f0 = std::clamp(FirstPixelAt(cx0 - full), x0, x1), f1 = std::clamp(FirstPixelAt(cx0 + full), f0, x1);
+      edge(x0, f0);
+      solid(f0, f1, c);
+      edge(f1, x1);
+    } else if (qy > 0) {
+      const int m0 = std::clamp(FirstPixelAt(cx0 - inner_w), x0, x1), m1 = std::clamp(FirstPixelAt(cx0 + inner_w), m0, x1);
+      Color32 faded = c;
+      faded.a = static_cast<uint8_t>(Div255(c.a * ToByte(0.5f - (qy - radius) / softness)));
+      edge(x0, m0);
+      solid(m0, m1, faded);
+      edge(m1, x1);
+    } else {
+      edge(x0, x1);
+    }
+  }
+}
+
 void Renderer::DrawParticles(std::span<const Particle> particles, const Texture* texture) {
   for (const Particle& p : particles) {
     if (!(p.size > 0)) continue;

@@ -25,7 +25,7 @@
 // call honours the clip (scroll lists and masks clip their children this way).
 //
 // Index: Frame access, clip stack, DrawSprite / DrawQuad / DrawNineSlice, FillRect / FillQuad /
-// FillRoundedRect, DrawParticles, DrawText / MeasureText.
+// FillRoundedRect / FillSoftRoundedRect, DrawParticles, DrawText / MeasureText.
 #include <span>
 #include <string_view>
 #include <vector>
@@ -81,6 +81,12 @@ class Renderer {
   void FillRect(const Rect& rect, Color color);                         // axis-aligned solid rectangle
   void FillQuad(const Matrix2D& transform, Color color);                // solid unit square under transform
   void FillRoundedRect(const Rect& rect, float radius, Color color);    // smoothed corners
+  // A rounded rectangle whose edge fades out over `softness` pixels, centred on the edge: 1 gives a
+  // smooth edge, a dozen a soft drop shadow. The radius is clamped to half the shorter side.
+  // `covered`, when given, is a rectangle that something opaque drawn next will paint over (the face
+  // above a shadow): its pixels are skipped.
+  void FillSoftRoundedRect(const Rect& rect, float radius, float softness, Color color,
+                           const Rect* covered = nullptr);
 
   // Many small quads in one call; `texture` (may be nullptr for plain squares) is drawn whole on each.
   void DrawParticles(std::span<const Particle> particles, const Texture* texture = nullptr);

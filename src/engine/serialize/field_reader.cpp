@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/io/json_record.h"
 #include "engine/io/resource_store.h"
+#include "engine/serialize/theme.h"
 
 namespace engine {
 
@@ -60,11 +61,20 @@ bool FieldReader::Has(const char* key) const {
   return Get(key) != nullptr;
 }
 
-const Json* FieldReader::Get(const char* key) const {
+const Json* FieldReader::Raw(const char* key) const {
   if (!fields_.is_object()) return nullptr;
   auto it = fields_.find(key);
   if (it == fields_.end() || it->is_null()) return nullptr;
   return &*it;
+}
+
+const Json* FieldReader::Get(const char* key) const {
+  const Json* j = Raw(key);
+  // "@name" stands for the theme's value; a name the theme lacks stays a text, so the typed reader
+  // reports it (and a text field may still begin with "@").
+  if (j && j->is_string())
+    if (const Json* themed = Theme::Resolve(j->get_ref<const std::string&>())) return themed;
+  return j;
 }
 
 void FieldReader::Warn(const std::string& message) const {
@@ -72,6 +82,16 @@ void FieldReader::Warn(const std::string& message) const {
 }
 
 void FieldReader::WrongType(const char* key, const char* expected) const {
+  const Json* j = Raw(key);
+  if (j && j->is_string() && Theme::IsReference(j->get_ref<const std::string&>())) {
+    const std::string name = j->get<std::string>().substr(1);
+    if (Theme::Resolve(j->get_ref<const std::string&>()))
+      Warn(std::string("field \"") + key + "\": the theme's \"" + name + "\" is not " + expected + "; kept its default");
+    else
+      Warn(std::string("field \"") + key + "\": the theme (resources/Theme.json) has no \"" + name +
+           "\"; kept its default");
+    return;
+  }
   Warn(std::string("field \"") + key + "\" should be " + expected + "; kept its default");
 }
 
@@ -100,7 +120,8 @@ void FieldReader::Read(const char* key, float& out) {
 }
 
 void FieldReader::Read(const char* key, std::string& out) {
-  const Json* j = Get(key);
+  // Texts are taken as written: "@name" in a text field is that text, not a theme value.
+  const Json* j = Raw(key);
   if (!j) return;
   if (j->is_string())
     out = j->get<std::string>();

@@ -2,6 +2,7 @@
 // Reads one component's editor fields from a scene file or template. Values that are absent or of the
 // wrong type leave the field as it was (a warning names the file, object and field for a wrong type).
 // References to objects are hierarchy paths inside the same file, resolved once the file is loaded.
+// A value written "@name" is the shared theme's entry of that name (engine/serialize/theme.h).
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,7 +68,8 @@ class FieldReader {
   void Warn(const std::string& message) const;
 
  private:
-  const Json* Get(const char* key) const;
+  const Json* Raw(const char* key) const;   // as written
+  const Json* Get(const char* key) const;   // with "@name" replaced by the theme's value
   void WrongType(const char* key, const char* expected) const;
   const Json& fields_;
   GameObject& owner_;

@@ -10,6 +10,7 @@
 #include "engine/io/json_record.h"
 #include "engine/io/paths.h"
 #include "engine/io/resource_store.h"
+#include "engine/serialize/theme.h"
 #include "engine/serialize/component_registry.h"
 #include "engine/serialize/field_reader.h"
 
@@ -294,6 +295,7 @@ bool Templates::Exists(const std::string& name) {
 
 void Templates::ClearCache() {
   TemplateCache().clear();
+  Theme::ClearCache();
 }
 
 }  // namespace engine

@@ -41,7 +41,7 @@ class Templates {
   static GameObject* Instantiate(const std::string& name, GameObject* parent = nullptr);
   static GameObject* Instantiate(const std::string& name, GameObject* parent, Vector3 position, float rotation_z);
   static bool Exists(const std::string& name);
-  static void ClearCache();  // templates are parsed once; tests that rewrite them call this
+  static void ClearCache();  // templates and the theme are parsed once; tests that rewrite them call this
 };
 
 }  // namespace engine

@@ -31,14 +31,21 @@ class Button : public Component,
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
   Ref<Graphic> targetGraphic;                  // tinted by the transition; null: the Graphic on this object
+  // While pressed the button and everything under it draw at this scale about the button's centre;
+  // taps still meet the full rect, so a release near the edge is not lost.
+  float pressedScale = 1;
   UiEvent<> onClick;
 
   bool IsInteractable() const;                 // interactable, and every CanvasGroup above allows it
   bool pressed() const { return pressed_; }
   void Press();                                // the one funnel every click goes through
 
+  // The frame transform the pressed buttons at or above `drawn` add to its drawing (identity when none).
+  static Matrix2D PressTransform(const GameObject& drawn);
+
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void LateUpdate() override;                  // keeps the tint in step with interactable
   void OnPointerDown(PointerEventData& eventData) override;
   void OnPointerUp(PointerEventData& eventData) override;
@@ -47,6 +54,7 @@ class Button : public Component,
 
  private:
   void ApplyTint();
+  void SetPressed(bool pressed);
   Graphic* Target() const;
   bool pressed_ = false;
 };

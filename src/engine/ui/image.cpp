@@ -57,6 +57,7 @@ void Image::Draw(UiDrawContext& context) {
   if (c.a <= 0) return;
   Rect r = DrawnRect();
   if (r.width <= 0 || r.height <= 0) return;
+  if (DrawLook(context.renderer, context.localToScreen, context.localToScreen * UnitToLocal(r), c)) return;
   // Without a picture or a material, the tinted white texture is a plain fill: same pixels, no sampling.
   if (!(sprite && sprite->texture) && !material) {
     context.renderer.FillQuad(context.localToScreen * UnitToLocal(r), c);
@@ -77,8 +78,39 @@ void Image::Draw(UiDrawContext& context) {
   context.renderer.DrawQuad(texture, source, context.localToScreen * UnitToLocal(r), c, 1, material.get());
 }
 
+bool Image::DrawLook(Renderer& renderer, const Matrix2D& localToScreen, const Matrix2D& quad, Color face) const {
+  const bool plain = !(sprite && sprite->texture) && !material;
+  const bool rounded = plain && cornerRadius > 0;
+  // Without a material the picture hides nothing it would reveal later: what lies under it serves.
+  const bool backed = material && backingColor.a > 0 && sprite && sprite->texture;
+  if (!rounded && !backed && !(shadowColor.a > 0)) return false;
+  if (quad.b != 0 || quad.c != 0) return false;
+  const float units = std::hypot(localToScreen.a, localToScreen.b);  // frame pixels per canvas unit
+  const Rect screen{std::min(quad.tx, quad.tx + quad.a), std::min(quad.ty, quad.ty + quad.d), std::fabs(quad.a),
+                    std::fabs(quad.d)};
+  const float radius = std::max(cornerRadius, 0.0f) * units;
+  if (shadowColor.a > 0) {
+    Color shadow = shadowColor;
+    shadow.a *= face.a;
+    const Rect below{screen.x + shadowOffset.x * units, screen.y - shadowOffset.y * units, screen.width, screen.height};
+    // An opaque plain face hides the shadow under its straight middle band; only the rim is drawn.
+    const Rect hidden{screen.x + 1, screen.y + radius + 1, screen.width - 2, screen.height - 2 * radius - 2};
+    const bool opaque = plain && face.a >= 1 && type != Type::Filled;
+    renderer.FillSoftRoundedRect(below, radius, std::max(shadowSoftness * units, 1.0f), shadow, opaque ? &hidden : nullptr);
+  }
+  if (backed) {
+    Color backing = backingColor;
+    backing.a *= face.a;
+    renderer.DrawQuad(nullptr, {}, quad, backing, 1, material.get());
+  }
+  if (!rounded) return false;
+  renderer.FillSoftRoundedRect(screen, radius, 1, face);
+  return true;
+}
+
 bool Image::PaintsWholeFrame(const Matrix2D& localToScreen, float alpha, int width, int height) const {
   if ((sprite && sprite->texture) || material || type == Type::Filled || drawColor(alpha).a < 1) return false;
+  if (cornerRadius > 0) return false;  // the corners show what is under it
   const Rect r = DrawnRect();
   if (!(r.width > 0) || !(r.height > 0)) return false;
   const Matrix2D m = localToScreen * UnitToLocal(r);
@@ -104,6 +136,11 @@ bool Image::AppendDrawKey(std::string& key) const {
   AppendKeyBytes(key, fillMethod);
   AppendKeyBytes(key, fillOrigin);
   AppendKeyBytes(key, fillAmount);
+  AppendKeyBytes(key, cornerRadius);
+  AppendKeyBytes(key, shadowColor);
+  AppendKeyBytes(key, shadowOffset);
+  AppendKeyBytes(key, shadowSoftness);
+  AppendKeyBytes(key, backingColor);
   return true;
 }
 

@@ -220,6 +220,11 @@ void RegisterUiComponents() {
                                           {"Vertical", Image::FillMethod::Vertical}}});
     f.Read("fillOrigin", i.fillOrigin);
     f.Read("fillAmount", i.fillAmount);
+    f.Read("cornerRadius", i.cornerRadius);
+    f.Read("shadowColor", i.shadowColor);
+    f.Read("shadowOffset", i.shadowOffset);
+    f.Read("shadowSoftness", i.shadowSoftness);
+    f.Read("backingColor", i.backingColor);
   });
 
   ComponentRegistry::Register<RawImage>("RawImage", [](RawImage& i, FieldReader& f) {
@@ -275,6 +280,7 @@ void RegisterUiComponents() {
     f.Read("pressedColor", b.colors.pressedColor);
     f.Read("disabledColor", b.colors.disabledColor);
     f.Read("colorMultiplier", b.colors.colorMultiplier);
+    f.Read("pressedScale", b.pressedScale);
     f.Object("targetGraphic", [&b](GameObject* o) { b.targetGraphic = o ? o->GetComponent<Graphic>() : nullptr; });
   });
 

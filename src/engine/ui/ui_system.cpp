@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/content_size_fitter.h"
@@ -220,7 +221,7 @@ void UiSystem::Render() {
     for (const priv::DrawItem& item : layer.items) {
       if (item.hidden) continue;
       AppendKeyBytes(key, item.drawable);
-      AppendKeyBytes(key, priv::LocalToScreenMatrix(*item.object));
+      AppendKeyBytes(key, Button::PressTransform(*item.object) * priv::LocalToScreenMatrix(*item.object));
       AppendKeyBytes(key, LocalRectOf(*item.object));
       AppendKeyBytes(key, item.alpha);
       AppendKeyBytes(key, item.clip.has_value());
@@ -239,7 +240,9 @@ void UiSystem::Render() {
     for (const priv::DrawItem& item : layer.items) {
       if (item.hidden) continue;
       if (item.clip) r.PushClip(*item.clip);
-      UiDrawContext context{r, *s.back, item.object, priv::LocalToScreenMatrix(*item.object), item.alpha, item.clip};
+      UiDrawContext context{r, *s.back, item.object,
+                            Button::PressTransform(*item.object) * priv::LocalToScreenMatrix(*item.object),
+                            item.alpha, item.clip};
       item.drawable->Draw(context);
       if (item.clip) r.PopClip();
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,8 @@ constexpr Color32 kGreen{0, 255, 0, 255};
 constexpr Color32 kBlue{0, 0, 255, 255};
 constexpr Color32 kWhite{255, 255, 255, 255};
 constexpr Color32 kBlack{0, 0, 0, 255};
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 bool Near(Color32 a, Color32 b, int tolerance = 1) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
@@ -243,6 +247,90 @@ TEST_F(RendererTest, RoundedRectLeavesCornersOpen) {
   EXPECT_TRUE(PixelNear(frame, 0, 0, kBlack, 0));
   EXPECT_TRUE(PixelNear(frame, 4, 4, kWhite, 0));
   EXPECT_TRUE(PixelNear(frame, 4, 0, kWhite, 40));
+}
+
+// The soft rounded rectangle behind rounded controls and their shadows, at a few sizes, radii, fades,
+// opacities and clips. Every case checks the centre, a corner left open, the fade past the edge and
+// that nothing lands outside the clip.
+TEST(SoftRoundedRect, CoversTheShapeFadesAtItsEdgeAndKeepsToTheClip) {
+  struct Case {
+    Rect rect;
+    float radius, softness, alpha;
+    Rect clip;
+  };
+  const Case cases[] = {
+      {{4, 4, 24, 24}, 6, 1, 1, {0, 0, 32, 32}},    // a small button
+      {{2, 6, 28, 12}, 20, 1, 1, {0, 0, 32, 32}},   // a radius past half the height: a pill
+      {{8, 8, 16, 16}, 4, 8, 0.5f, {0, 0, 32, 32}},  // a soft, half-transparent shadow
+      {{4, 4, 24, 24}, 6, 4, 1, {0, 0, 16, 32}},    // clipped through the middle
+      {{-10, -10, 30, 30}, 8, 2, 1, {0, 0, 32, 32}},  // reaching off the frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height
+                                      << " r" << c.radius << " soft" << c.softness << " clip w" << c.clip.width);
+    Frame frame(32, 32, kBlack);
+    Renderer renderer(frame);
+    renderer.PushClip(c.clip);
+    renderer.FillSoftRoundedRect(c.rect, c.radius, c.softness, Color{1, 1, 1, c.alpha});
+    const auto inside_clip = [&](int x, int y) {
+      return x >= c.clip.x && x < c.clip.x + c.clip.width && y >= c.clip.y && y < c.clip.y + c.clip.height;
+    };
+    const int cx = static_cast<int>(c.rect.x + c.rect.width / 2), cy = static_cast<int>(c.rect.y + c.rect.height / 2);
+    if (inside_clip(cx, cy)) {
+      EXPECT_TRUE(PixelNear(frame, cx, cy, Color32{ToByte(c.alpha), ToByte(c.alpha), ToByte(c.alpha), 255}));
+    }
+    const int corner_x = static_cast<int>(c.rect.x), corner_y = static_cast<int>(c.rect.y);
+    if (c.radius >= 4 && corner_x >= 0 && corner_y >= 0) {
+      // Sharp edges leave the corner pixel open; soft ones only dim it well below the middle.
+      if (c.softness <= 2) EXPECT_TRUE(PixelNear(frame, corner_x, corner_y, kBlack, 8));
+      else EXPECT_LT(frame.GetPixel(corner_x, corner_y).r, ToByte(c.alpha) / 2);
+    }
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const Color32 p = frame.GetPixel(x, y);
+        if (!inside_clip(x, y)) {
+          ASSERT_TRUE(PixelNear(frame, x, y, kBlack, 0));
+        }
+        // Nothing past the fade's reach, and never brighter than the colour asked for.
+        const float reach = std::max(c.softness, 1.0f) / 2 + 0.5f;
+        if (x + 0.5f < c.rect.x - reach || x + 0.5f > c.rect.x + c.rect.width + reach || y + 0.5f < c.rect.y - reach ||
+            y + 0.5f > c.rect.y + c.rect.height + reach) {
+          ASSERT_TRUE(PixelNear(frame, x, y, kBlack, 0));
+        }
+        ASSERT_LE(p.r, ToByte(c.alpha) + 1);
+      }
+    if (c.softness > 2) {
+      // A soft edge passes through about half coverage on the rect's own edge line.
+      const int edge_x = static_cast<int>(c.rect.x + c.rect.width) - 1;
+      const int v = frame.GetPixel(edge_x, cy).r, outside = frame.GetPixel(edge_x + 2, cy).r;
+      if (inside_clip(edge_x + 2, cy)) {
+        EXPECT_GT(v, outside);
+        EXPECT_GT(outside, 0);
+      }
+    }
+  }
+}
+
+TEST(SoftRoundedRect, ASoftnessOfOneIsTheSmoothRoundedRect) {
+  // (Under half a pixel of radius FillRoundedRect turns into the hard-edged FillRect.)
+  for (float radius : {3.0f, 7.5f}) {
+    Frame smooth(24, 24, kBlack), soft(24, 24, kBlack);
+    Renderer(smooth).FillRoundedRect({2, 3, 19, 16}, radius, Color{0.2f, 0.6f, 1, 1});
+    Renderer(soft).FillSoftRoundedRect({2, 3, 19, 16}, radius, 1, Color{0.2f, 0.6f, 1, 1});
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) ASSERT_TRUE(PixelNear(soft, x, y, smooth.GetPixel(x, y), 2)) << "radius " << radius;
+  }
+}
+
+TEST(SoftRoundedRect, DegenerateInputDrawsNothing) {
+  Frame frame(8, 8, kBlack);
+  Renderer renderer(frame);
+  renderer.FillSoftRoundedRect({0, 0, 0, 8}, 2, 1, Color{1, 1, 1, 1});
+  renderer.FillSoftRoundedRect({0, 0, 8, 8}, 2, std::nanf(""), Color{1, 1, 1, 1});
+  renderer.FillSoftRoundedRect({0, 0, 8, 8}, 2, 4, Color{1, 1, 1, 0});
+  renderer.FillSoftRoundedRect({-1e30f, -1e30f, 2e30f, 2e30f}, 1e30f, 1e30f, Color{0, 0, 0, 1});
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_TRUE(PixelNear(frame, x, y, kBlack, 0));
 }
 
 TEST_F(RendererTest, ParticlesDrawEachQuad) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/image/material.h"
 #include "engine/image/sprite.h"
 #include "engine/render/font.h"
 #include "engine/ui/canvas_group.h"
@@ -222,6 +223,86 @@ TEST_F(RenderTest, OnlyAnOpaqueFullScreenBackgroundReplacesTheClear) {
   rt->anchoredPosition = {};
   background->color = Color{0, 0, 1, 0.5f};
   EXPECT_EQ(Rendered().GetPixel(0, 0), (Color32{127, 0, 128, 255}));  // half blue over the red clear
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+constexpr Color32 kGrey{128, 128, 128, 255};
+
+// A control drawn with rounded corners and a hard shadow below, at a few sizes (one canvas unit is
+// half a pixel here): its corners show what lies under it, its middle its colour, and the strip just
+// under it the shadow.
+TEST_F(RenderTest, RoundedControlsLeaveTheirCornersOpenAndCastTheirShadowBelow) {
+  for (Vector2 size : {Vector2{120, 80}, Vector2{400, 160}, Vector2{700, 700}}) {
+    SCOPED_TRACE(::testing::Message() << size.x << "x" << size.y);
+    GameObject* canvas = MakeCanvas("Canvas");
+    Image* image = MakeImage("Box", canvas, size, {}, Color(1, 0, 0, 1));
+    image->cornerRadius = 24;
+    image->shadowColor = Color(0.5f, 0.5f, 0.5f, 1);
+    image->shadowOffset = {0, -16};  // 8 px down
+    const Frame& f = Rendered();
+    const int left = 270 - static_cast<int>(size.x / 4), top = 480 - static_cast<int>(size.y / 4);
+    const int bottom = 480 + static_cast<int>(size.y / 4);
+    EXPECT_EQ(f.GetPixel(270, 480), kRed);
+    EXPECT_EQ(f.GetPixel(left, top), kBlack);           // the face's corner, and no shadow above it
+    EXPECT_EQ(f.GetPixel(left + 12, top), kRed);        // past the curve
+    EXPECT_EQ(f.GetPixel(270, bottom + 4), kGrey);      // under the face
+    EXPECT_EQ(f.GetPixel(270, bottom + 9), kBlack);     // and no further
+    GameObject::Destroy(canvas);
+    Frames();
+  }
+}
+
+// A picture with see-through parts gets its backing colour behind them, through the picture's own
+// mask: where the mask hides the picture, the backing is hidden too.
+TEST_F(RenderTest, ABackingFillsTheTransparentPartsOfAPictureThroughItsMask) {
+  auto texture = std::make_shared<Texture>(2, 1);
+  texture->filter = FilterMode::Point;
+  texture->SetPixel(0, 0, kRed);
+  texture->SetPixel(1, 0, {0, 0, 0, 0});
+  auto mask = std::make_shared<Texture>(1, 2);  // lower half shown, upper half hidden
+  mask->SetPixel(0, 0, {255, 255, 255, 255});
+  mask->SetPixel(0, 1, {255, 255, 255, 0});
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* picture = MakeImage("Picture", canvas, {400, 400});
+  picture->sprite = Sprite::Create(texture);
+  picture->material = Material::Create("AlphaMask");
+  picture->material->SetTexture("_MaskTex", mask);
+  picture->backingColor = Color(0, 0, 1, 1);
+  const Frame& f = Rendered();
+  EXPECT_EQ(f.GetPixel(220, 530), kRed);    // lower left: the picture
+  EXPECT_EQ(f.GetPixel(320, 530), kBlue);   // lower right: transparent, the backing shows
+  EXPECT_EQ(f.GetPixel(220, 430), kBlack);  // upper half: masked, neither
+  EXPECT_EQ(f.GetPixel(320, 430), kBlack);
+}
+
+// While held, a button with a press scale draws smaller together with its children; the tap area
+// stays whole, so a finger released near the edge still clicks.
+TEST_F(RenderTest, AHeldButtonDrawsSmallerAndStillClicksAtItsEdge) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Button* button = MakeButton("Play", canvas, {400, 200});  // 200 x 100 px at the centre
+  button->pressedScale = 0.9f;
+  button->colors.pressedColor = Color::White();
+  MakeImage("Label", &button->gameObject(), {200, 100}, {}, Color(0, 0, 1, 1));
+  Frames();
+  EXPECT_EQ(InkIn(Rendered(), {0, 0, 540, 960}).count, 200 * 100);
+
+  const Vector2 edge{172, 480};  // 2 px inside the left edge
+  Input::PushPointerDown(0, edge.x, edge.y);
+  Frames();
+  const Ink held = InkIn(Rendered(), {0, 0, 540, 960});
+  EXPECT_EQ(held.x1 - held.x0 + 1, 180);
+  EXPECT_EQ(held.y1 - held.y0 + 1, 90);
+  EXPECT_EQ(InkIn(Rendered(), {225, 455, 90, 50}, kWhite).count, 90 * 45);  // the label shrank with it
+  EXPECT_EQ(Rendered().GetPixel(static_cast<int>(edge.x), 480), kBlack);
+  Input::PushPointerUp(0, edge.x, edge.y);
+  Frames();
+  EXPECT_EQ(clicks["Play"], 1);
+  EXPECT_EQ(InkIn(Rendered(), {0, 0, 540, 960}).count, 200 * 100);
 }
 
 }  // namespace

@@ -200,3 +200,46 @@ TEST_F(SceneFieldsTest, ATemplateCopiedAtAPositionStaysThere) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Fields written "@name" take the shared theme's value; a name the theme lacks, or an entry of the
+// wrong kind, keeps the field's default with one warning, and texts stay as written.
+TEST_F(SceneFieldsTest, ThemeNamesStandForTheSharedColoursAndSizes) {
+  std::ofstream(assets / "resources/Theme.json") << R"({
+    "colors": {"control": "#2E4A7D", "depth": [0, 0, 0, 0.5], "broken": "blue", "radius": "#FFFFFF"},
+    "sizes": {"radius": 26, "offset": [0, -8], "title": 74}})";
+  Templates::ClearCache();
+  LogCapture log;
+  Build(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "play", "components": [
+      {"type": "RectTransform", "fields": {"sizeDelta": [300, 100]}},
+      {"type": "Image", "fields": {"color": "@control", "cornerRadius": "@radius", "shadowColor": "@depth",
+                                   "shadowOffset": "@offset", "shadowSoftness": "@nowhere"}},
+      {"type": "Button", "fields": {"pressedScale": "@broken"}}],
+     "children": [{"name": "Text", "components": [
+      {"type": "RectTransform"}, {"type": "Text", "fields": {"text": "@control", "fontSize": "@title"}}]}]}]}]})");
+  GameObject* play = UiAutomation::Find("Canvas/play");
+  ASSERT_NE(play, nullptr);
+  auto* image = play->GetComponent<Image>();
+  EXPECT_NEAR(image->color.r, 0x2E / 255.0f, 1e-4);
+  EXPECT_NEAR(image->color.b, 0x7D / 255.0f, 1e-4);
+  EXPECT_EQ(image->cornerRadius, 0);  // the first of a name written twice is a colour
+  EXPECT_EQ(image->shadowColor.a, 0.5f);
+  EXPECT_EQ(image->shadowOffset, Vector2(0, -8));
+  EXPECT_EQ(image->shadowSoftness, 0);
+  EXPECT_EQ(play->GetComponent<Button>()->pressedScale, 1);
+  auto* text = UiAutomation::Find("Canvas/play/Text")->GetComponent<Text>();
+  EXPECT_EQ(text->text, "@control");
+  EXPECT_EQ(text->fontSize, 74);
+  EXPECT_TRUE(log.Contains("has no \"nowhere\"", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("\"broken\" in \"colors\" is not a colour", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("\"radius\" is used twice", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("the theme's \"radius\" is not a number", LogLevel::Warning));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  Templates::ClearCache();
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "app/scenario_runner.h"
+#include "engine/image/material.h"
+#include "engine/ui/image.h"
+#include "menus/directory_popup.h"
 #include "menus/gallery.h"
 #include "menus_world.h"
 #include "support/content_copy.h"
@@ -39,8 +42,13 @@ TEST(MenusBrowser, FirstStartOpensOnlyTheFirstCategoriesInOrder) {
     const bool open = c["name"] == "Animals" || c["name"] == "FruitVeg";
     EXPECT_EQ(c["locked"].get<bool>(), !open) << c["name"];
     EXPECT_EQ(c["progress"], open ? "0/20" : "LOCKED") << c["name"];
-    EXPECT_EQ(c["picture"], "Riddles/icon") << c["name"];
+    // Nothing played yet: the category's own icon, or else its first picture (blurred, see below).
+    const bool has_icon = c["name"] == "Flags" || c["name"] == "Riddles";
+    EXPECT_EQ(c["picture"], c["name"].get<std::string>() + (has_icon ? "\\icon" : "\\1")) << c["name"];
     EXPECT_TRUE(c["shown"].get<bool>());
+    engine::GameObject* button = world.ButtonOf(c["name"].get<std::string>());
+    EXPECT_EQ(button->Find("Lock")->activeSelf(), !open) << c["name"];
+    EXPECT_FALSE(button->Find("Done")->activeSelf()) << c["name"];
   }
   EXPECT_EQ(world.Category("Animals")["title"], "ANIMALS");
   // Locked buttons are dimmed by 0.4 from the template's opaque background.
@@ -68,12 +76,44 @@ TEST(MenusBrowser, UnlocksTheNextCategoryOnlyWhenEveryOpenOneIsFinished) {
 
     EXPECT_EQ(world.Category("Animals")["progress"], "20/20");
     EXPECT_EQ(world.Category("Animals")["picture"], "Animals\\20");
+    EXPECT_TRUE(world.ButtonOf("Animals")->Find("Done")->activeSelf());
+    EXPECT_EQ(world.ButtonOf("FruitVeg")->Find("Done")->activeSelf(), both_finished);
     EXPECT_EQ(world.Category("FruitVeg")["progress"], both_finished ? "20/20" : "4/20");
     EXPECT_EQ(world.Category("Food")["locked"].get<bool>(), !both_finished);
     EXPECT_EQ(world.Category("Vehicles")["locked"].get<bool>(), !both_finished);
     EXPECT_TRUE(world.Category("Sports")["locked"].get<bool>());
     if (both_finished) {
       EXPECT_EQ(world.Category("Food")["progress"], "0/15");
+    }
+  }
+}
+
+// An unplayed category's first picture is an answer: it is shown in a few flat squares and darkened,
+// and a played one shows its last solved picture as it is. With the look switched off in the scene,
+// every unplayed category shows the default picture.
+TEST(MenusBrowser, UnplayedPicturesGiveNothingAwayAndTheDefaultStaysWhenSwitchedOff) {
+  for (bool thumbnails : {true, false}) {
+    SCOPED_TRACE(thumbnails);
+    MenusWorld world;
+    world.Boot();
+    auto* browser = engine::GameObject::FindObjectOfType<DirectoryPopup>(true);
+    ASSERT_NE(browser, nullptr);
+    browser->unplayedThumbnails = thumbnails;
+    MenusWorld::SetProgress(*DataManager::Instance, "FruitVeg", 3);
+    world.OpenCategories();
+    auto* unplayed = world.ButtonOf("Food")->Find("Image")->GetComponent<engine::Image>();
+    auto* played = world.ButtonOf("FruitVeg")->Find("Image")->GetComponent<engine::Image>();
+    EXPECT_EQ(world.Category("FruitVeg")["picture"], "FruitVeg\\2");
+    EXPECT_FALSE(played->material);
+    if (thumbnails) {
+      EXPECT_EQ(world.Category("Food")["picture"], "Food\\1");
+      ASSERT_TRUE(unplayed->material);
+      EXPECT_GT(unplayed->material->GetFloat("_PixelCountU", 0), 0);
+      EXPECT_LE(unplayed->material->GetFloat("_PixelCountU", 0), 8);
+      EXPECT_LT(unplayed->color.r + unplayed->color.g + unplayed->color.b, 2.0f);
+    } else {
+      EXPECT_EQ(world.Category("Food")["picture"], "Riddles/icon");
+      EXPECT_FALSE(unplayed->material);
     }
   }
 }

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_automation.h"
+#include "engine/ui/ui_internal.h"
 #include "menus/main_menu_manager.h"
 #include "menus_world.h"
 
@@ -128,6 +132,48 @@ TEST(MenusMainMenu, TheDebugButtonResetsEverythingAndReopensTheMenu) {
   EXPECT_FALSE(engine::StoredSettings::HasKey("Sounds"));
   EXPECT_EQ(DataManager::Instance->GetData("Animals").savedData->currentLevel, 1);
   EXPECT_EQ(engine::SceneManager::activeSceneIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Held, the main menu's Play sinks through its "isPressed" animation and every other button draws
+// smaller; released, both are back as they were, and the release still plays.
+TEST(MenusMainMenu, HeldButtonsRespondAndComeBackWhenReleased) {
+  MenusWorld world;
+  world.Boot();
+  engine::GameObject* play = engine::UiAutomation::Find("Canvas/buttons/play");
+  engine::GameObject* about = engine::UiAutomation::Find("Canvas/buttons/about");
+  ASSERT_NE(play, nullptr);
+  ASSERT_NE(about, nullptr);
+  auto drawn_width = [](const engine::GameObject& o) {
+    return (engine::Button::PressTransform(o) * engine::priv::LocalToScreenMatrix(o)).a;
+  };
+  const float about_width = drawn_width(*about);
+
+  const engine::Vector2 at = *engine::UiAutomation::ScreenCenter("Canvas/buttons/about");
+  engine::Input::PushPointerDown(0, at.x, at.y);
+  world.loop.RunFrames(2);
+  EXPECT_LT(drawn_width(*about), about_width * 0.99f);
+  engine::Input::PushPointerUp(0, at.x, at.y);
+  world.loop.RunFrames(2);
+  EXPECT_FLOAT_EQ(drawn_width(*about), about_width);
+  EXPECT_TRUE(world.Active("Canvas/aboutTransform"));
+  world.Key(engine::KeyCode::Escape);
+
+  const engine::Vector2 centre = *engine::UiAutomation::ScreenCenter("Canvas/buttons/play");
+  engine::Input::PushPointerDown(0, centre.x, centre.y);
+  world.loop.RunFrames(10);
+  EXPECT_LT(play->transform().localScale.x, 0.95f);
+  engine::Input::PushPointerUp(0, centre.x, centre.y);
+  world.loop.RunFrames(10);
+  EXPECT_TRUE(world.Active("Canvas/directories"));
+  // The tap hid the menu before the button could rise again; back on the menu it stands at rest.
+  world.Key(engine::KeyCode::Escape);
+  world.loop.RunFrames(10);
+  ASSERT_TRUE(world.Active("Canvas/buttons/play"));
+  EXPECT_FLOAT_EQ(play->transform().localScale.x, 1.0f);
 }
 
 }  // namespace
