@@ -181,19 +181,29 @@ struct AppRecorder : engine::Component {
   static inline std::vector<std::string> events;
 };
 
-TEST(WindowTest, MinimiseFocusAndCloseReachTheGameOnce) {
-  SKIP_WITHOUT_DISPLAY();
+// A scene of one AppRecorder, with nothing recorded yet.
+void LoadRecorderScene() {
   engine::Log::SetQuiet(true);
   engine::Engine::Reset();
   AppRecorder::events.clear();
   engine::SceneManager::SetBuildList(
       {{"test", [] { engine::GameObject::Create("Listener")->AddComponent<AppRecorder>(); }}});
   engine::SceneManager::LoadSceneNow(0);
+}
 
+engine::WindowOptions SmallSilentWindow() {
   engine::WindowOptions options;
   options.width = 120;
   options.height = 200;
   options.audio = false;
+  return options;
+}
+
+TEST(WindowTest, MinimiseFocusAndCloseReachTheGameOnce) {
+  SKIP_WITHOUT_DISPLAY();
+  LoadRecorderScene();
+
+  engine::WindowOptions options = SmallSilentWindow();
   options.frames = 600;  // the close must end it long before
   int last_frame = 0;
   options.onFrame = [&](int frame) {
@@ -223,16 +233,8 @@ TEST(WindowTest, MinimiseFocusAndCloseReachTheGameOnce) {
 // the player leaving: a pause before the first frame saved and rewrote the settings for nothing.
 TEST(WindowTest, OpeningTheWindowIsNoPauseOfTheGame) {
   SKIP_WITHOUT_DISPLAY();
-  engine::Log::SetQuiet(true);
-  engine::Engine::Reset();
-  AppRecorder::events.clear();
-  engine::SceneManager::SetBuildList(
-      {{"test", [] { engine::GameObject::Create("Listener")->AddComponent<AppRecorder>(); }}});
-  engine::SceneManager::LoadSceneNow(0);
-  engine::WindowOptions options;
-  options.width = 120;
-  options.height = 200;
-  options.audio = false;
+  LoadRecorderScene();
+  engine::WindowOptions options = SmallSilentWindow();
   options.frames = 1;
   std::vector<std::string> before_first_frame;
   options.onFrame = [&](int) { before_first_frame = AppRecorder::events; };
