@@ -30,7 +30,7 @@ enum class Change { None, Tint, Move };
 
 // The level of the first category, with a letter tile's tint changed and back on alternate frames, so
 // that every frame is compared and drawn anew, as while a cover is scratched; or the tile moved and
-// back, so that every frame is also laid out, as while tiles fly.
+// back, so that every frame is laid out (its row puts it back, so nothing new is drawn).
 void LevelFrame(benchmark::State& state, Change change) {
   ScenarioRunner::Options options;
   options.category = "Animals";
@@ -53,10 +53,10 @@ void LevelFrame(benchmark::State& state, Change change) {
   }
 }
 void ChangingFrame(benchmark::State& state) { LevelFrame(state, Change::Tint); }
-void FlyingFrame(benchmark::State& state) { LevelFrame(state, Change::Move); }
+void NudgedFrame(benchmark::State& state) { LevelFrame(state, Change::Move); }
 void IdleFrame(benchmark::State& state) { LevelFrame(state, Change::None); }
 BENCHMARK(ChangingFrame)->Name("frame/level 1080x1920, a tile changing/stellapix")->Unit(benchmark::kMillisecond);
-BENCHMARK(FlyingFrame)->Name("frame/level 1080x1920, a tile moving (laid out too)/stellapix")->Unit(benchmark::kMillisecond);
+BENCHMARK(NudgedFrame)->Name("frame/level 1080x1920, a tile nudged (laid out; its row puts it back, so not drawn)/stellapix")->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleFrame)->Name("frame/level 1080x1920, idle/stellapix")->Unit(benchmark::kMillisecond);
 
 std::string SaveFolder() {
