@@ -179,7 +179,13 @@ void DirectoryPopup::SetDirectoryData(engine::GameObject* button, const std::str
   if (CheckIsLocked(dirName)) {
     shown.locked = true;
     shown.progress = engine::ToUpper(dm.GetLocalizedValue(ElementType::locked_text));
-    if (click) click->onClick.AddListener([] { Play("wrong"); });
+    if (click) {
+      engine::Ref<engine::Component> self(this);
+      click->onClick.AddListener([this, self] {
+        Play("wrong");
+        if (self) SayWhatUnlocks();
+      });
+    }
     if (auto* background = button->GetComponent<engine::Image>()) background->color.a -= 0.4f;
   } else {
     shown.progress = std::to_string(solved) + "/" + std::to_string(length);
@@ -267,6 +273,12 @@ bool DirectoryPopup::CheckIsCompleted() const {
     if (static_cast<float>(level - 1) / static_cast<float>(task.dirLength) < 1) return false;
   }
   return true;
+}
+
+// A locked category only opens once every open one is finished, when the browser is next built.
+void DirectoryPopup::SayWhatUnlocks() {
+  if (!DataManager::Instance) return;
+  Common::ShowNotice(DataManager::Instance->GetNamedText("locked_hint", ""), mainTransform);
 }
 
 bool DirectoryPopup::CheckIsLocked(const std::string& dirName) const {

@@ -79,6 +79,8 @@ class UIManager : public engine::Component {
 
  private:
   void SchedulePromptPopups(const LevelInfo& data);
+  void ShakeWrongAnswer();
+  std::string shakenAnswer_;  // the wrong full row shaken last; empty once the row has a gap
   std::vector<engine::GameObject*> row_objects_;  // every created field object, gaps included
   engine::EventToken level_start_token_ = 0;
   engine::EventToken hint_popup_token_ = 0;
