@@ -26,9 +26,12 @@ void Boot(benchmark::State& state) {
 }
 BENCHMARK(Boot)->Name("boot/headless, fresh data folder, to the start scene drawn/stellapix")->Unit(benchmark::kMillisecond);
 
+enum class Change { None, Tint, Move };
+
 // The level of the first category, with a letter tile's tint changed and back on alternate frames, so
-// that every frame is laid out, compared and drawn anew, as while tiles fly or a cover is scratched.
-void LevelFrame(benchmark::State& state, bool changing) {
+// that every frame is compared and drawn anew, as while a cover is scratched; or the tile moved and
+// back, so that every frame is laid out (its row puts it back, so nothing new is drawn).
+void LevelFrame(benchmark::State& state, Change change) {
   ScenarioRunner::Options options;
   options.category = "Animals";
   ScenarioRunner game(options);
@@ -43,13 +46,17 @@ void LevelFrame(benchmark::State& state, bool changing) {
   const engine::Color tints[2] = {graphic->color, engine::Color{0.9f, 0.9f, 0.9f, 1}};
   int frame = 0;
   for (auto _ : state) {
-    if (changing) graphic->color = tints[++frame % 2];
+    ++frame;
+    if (change == Change::Tint) graphic->color = tints[frame % 2];
+    if (change == Change::Move) tile->transform().localPosition.x += frame % 2 ? 12.0f : -12.0f;
     engine::UiSystem::Render();
   }
 }
-void ChangingFrame(benchmark::State& state) { LevelFrame(state, true); }
-void IdleFrame(benchmark::State& state) { LevelFrame(state, false); }
+void ChangingFrame(benchmark::State& state) { LevelFrame(state, Change::Tint); }
+void NudgedFrame(benchmark::State& state) { LevelFrame(state, Change::Move); }
+void IdleFrame(benchmark::State& state) { LevelFrame(state, Change::None); }
 BENCHMARK(ChangingFrame)->Name("frame/level 1080x1920, a tile changing/stellapix")->Unit(benchmark::kMillisecond);
+BENCHMARK(NudgedFrame)->Name("frame/level 1080x1920, a tile nudged (laid out; its row puts it back, so not drawn)/stellapix")->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleFrame)->Name("frame/level 1080x1920, idle/stellapix")->Unit(benchmark::kMillisecond);
 
 std::string SaveFolder() {

@@ -1,10 +1,10 @@
 // The window build under an X display: the real game shows something, and a click on the window lands
 // on the button under it although the 1080x1920 frame is shrunk and letterboxed into the window.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,19 +181,29 @@ struct AppRecorder : engine::Component {
   static inline std::vector<std::string> events;
 };
 
-TEST(WindowTest, MinimiseFocusAndCloseReachTheGameOnce) {
-  SKIP_WITHOUT_DISPLAY();
+// A scene of one AppRecorder, with nothing recorded yet.
+void LoadRecorderScene() {
   engine::Log::SetQuiet(true);
   engine::Engine::Reset();
   AppRecorder::events.clear();
   engine::SceneManager::SetBuildList(
       {{"test", [] { engine::GameObject::Create("Listener")->AddComponent<AppRecorder>(); }}});
   engine::SceneManager::LoadSceneNow(0);
+}
 
+engine::WindowOptions SmallSilentWindow() {
   engine::WindowOptions options;
   options.width = 120;
   options.height = 200;
   options.audio = false;
+  return options;
+}
+
+TEST(WindowTest, MinimiseFocusAndCloseReachTheGameOnce) {
+  SKIP_WITHOUT_DISPLAY();
+  LoadRecorderScene();
+
+  engine::WindowOptions options = SmallSilentWindow();
   options.frames = 600;  // the close must end it long before
   int last_frame = 0;
   options.onFrame = [&](int frame) {
@@ -216,6 +226,20 @@ TEST(WindowTest, MinimiseFocusAndCloseReachTheGameOnce) {
   for (const std::string& e : AppRecorder::events)
     if (seen.empty() || e != seen.back() || e == "quit") seen.push_back(e);
   EXPECT_EQ(seen, (std::vector<std::string>{"pause", "resume", "blur", "focus", "quit"}));
+  engine::Engine::Reset();
+}
+
+// SDL hides and shows the window again while it makes the renderer; the game must not take that for
+// the player leaving: a pause before the first frame saved and rewrote the settings for nothing.
+TEST(WindowTest, OpeningTheWindowIsNoPauseOfTheGame) {
+  SKIP_WITHOUT_DISPLAY();
+  LoadRecorderScene();
+  engine::WindowOptions options = SmallSilentWindow();
+  options.frames = 1;
+  std::vector<std::string> before_first_frame;
+  options.onFrame = [&](int) { before_first_frame = AppRecorder::events; };
+  ASSERT_EQ(engine::RunWindowed(options), 0);
+  EXPECT_EQ(std::count(before_first_frame.begin(), before_first_frame.end(), "pause"), 0);
   engine::Engine::Reset();
 }
 

@@ -5,7 +5,10 @@
 #   BENCH_REPETITIONS=9 BENCH_CORE=3 tools/dev/bench.sh
 # Single-thread rows run under `taskset -c $BENCH_CORE`; the all-core rows are not pinned. The window
 # row times `stellapix --frames 1` from a fresh data folder to its first frame shown, under the X server
-# of $DISPLAY or a private Xvfb. Raw Google Benchmark JSON stays in $STELLAPIX_REPORTS/bench.
+# of $DISPLAY or a private Xvfb; where Debian's godot3 is installed (by hand: it is no dependency), a
+# blank Godot 3 project (GLES2) started with a fresh user folder to its first frame (`--quit` ends it
+# after one iteration) runs beside it, pinned the same way, turn about. Rows with a goal show our
+# figure over it. Raw Google Benchmark JSON stays in $STELLAPIX_REPORTS/bench.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${STELLAPIX_BUILD:-$PWD/build/ci}"
@@ -41,18 +44,39 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY="$display"
   sleep 1
 fi
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "${data:-}"' EXIT
-window_ms=()
+godot="$(command -v godot3 || true)"
+if [ -n "$godot" ]; then
+  project="$(mktemp -d)"
+  printf '%s\n' 'config_version=4' '[application]' 'config/name="blank"' 'run/main_scene="res://main.tscn"' \
+    '[rendering]' 'quality/driver/driver_name="GLES2"' >"$project/project.godot"
+  printf '%s\n' '[gd_scene format=2]' '[node name="Main" type="Node2D"]' >"$project/main.tscn"
+else
+  echo "bench.sh: godot3 is not installed; the first start runs without its peer (apt-get install godot3)" >&2
+fi
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "${data:-}" "${project:-}"' EXIT
+elapsed_us() {  # COMMAND...: wall time of one run, in microseconds
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+window_us=()
+godot_us=()
 for _ in $(seq "$reps"); do
   data="$(mktemp -d)"
-  start=$(date +%s%N)
-  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" taskset -c "$core" "$build/bin/stellapix" --data "$data" --frames 1 \
-    >/dev/null 2>&1
-  end=$(date +%s%N)
+  window_us+=("$(SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" elapsed_us taskset -c "$core" "$build/bin/stellapix" \
+    --data "$data" --frames 1)")
   rm -rf "$data"
-  window_ms+=("$(((end - start) / 1000))")
+  if [ -n "$godot" ]; then
+    data="$(mktemp -d)"
+    godot_us+=("$(HOME="$data" XDG_DATA_HOME="$data" elapsed_us taskset -c "$core" "$godot" --path "$project" \
+      --audio-driver Dummy --quit)")
+    rm -rf "$data"
+  fi
 done
-printf '%s\n' "${window_ms[@]}" >"$reports/window-first-frame.txt"
+printf '%s\n' "${window_us[@]}" >"$reports/window-first-frame.txt"
+printf '%s\n' "${godot_us[@]}" >"$reports/window-first-frame-godot.txt"
 
 python3 - "$reports" <<'PY'
 import json, os, statistics, sys
@@ -67,8 +91,14 @@ for f in sorted(os.listdir(folder)):
         name = b["run_name"].removesuffix("/real_time")
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[b["time_unit"]]
         rows.setdefault(name, []).append(b["real_time"] * scale)
-window = [int(x) * 1e-6 for x in open(os.path.join(folder, "window-first-frame.txt")).read().split()]
-rows["start/first start in the window, fresh data folder, to the first frame shown/stellapix"] = window
+start = "start/first start in the window, fresh data folder, to the first frame shown"
+for who, f in (("stellapix", "window-first-frame.txt"), ("blank Godot 3 project (GLES2)", "window-first-frame-godot.txt")):
+    times = [int(x) * 1e-6 for x in open(os.path.join(folder, f)).read().split()]
+    if times:
+        rows[f"{start}/{who}"] = times
+
+# What the issue asks of a row: an absolute time, or a share of its peer's (the ratio column).
+goals = {"frame/level 1080x1920, a tile changing": 3e-3, start: 120e-3}
 
 groups = {}
 for name, times in rows.items():
@@ -78,17 +108,23 @@ for name, times in rows.items():
 def ms(t):
     return f"{t * 1e3:.3f}" if t < 0.01 else f"{t * 1e3:.2f}" if t < 1 else f"{t * 1e3:.0f}"
 
-print("| what | Stellapix min / median (ms) | peer | peer min / median (ms) | ratio min / median |")
-print("|---|---|---|---|---|")
+def goal_text(what, ours):
+    if what not in goals or not ours:
+        return ""
+    g = goals[what]
+    return f"≤ {ms(g)} ms: {ours[0] / g:.2f}x / {ours[1] / g:.2f}x"
+
+print("| what | Stellapix min / median (ms) | peer | peer min / median (ms) | ratio min / median | goal: ours / goal |")
+print("|---|---|---|---|---|---|")
 for what in sorted(groups, key=lambda w: (w.split("/")[0], w)):
     who = groups[what]
     ours = who.get("stellapix")
     peers = [p for p in who if p != "stellapix"]
     ours_text = f"{ms(ours[0])} / {ms(ours[1])}" if ours else "—"
     if not peers:
-        print(f"| {what.split('/', 1)[1]} | {ours_text} | — | — | — |")
+        print(f"| {what.split('/', 1)[1]} | {ours_text} | — | — | — | {goal_text(what, ours)} |")
     for p in peers:
         theirs = who[p]
         ratio = f"{ours[0] / theirs[0]:.2f}x / {ours[1] / theirs[1]:.2f}x" if ours else "—"
-        print(f"| {what.split('/', 1)[1]} | {ours_text} | {p} | {ms(theirs[0])} / {ms(theirs[1])} | {ratio} |")
+        print(f"| {what.split('/', 1)[1]} | {ours_text} | {p} | {ms(theirs[0])} / {ms(theirs[1])} | {ratio} | {goal_text(what, ours)} |")
 PY

@@ -3,6 +3,7 @@
 // becomes active the first time), OnEnable, Start (before the component's first Update), Update and
 // LateUpdate every frame, OnDisable, OnDestroy; plus the application's pause, focus and quit.
 // Every Awake of a loaded scene or instantiated template runs before any Start.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/object.h"
@@ -11,6 +12,7 @@
 namespace engine {
 
 class GameObject;
+class ICanvasDrawable;
 class Transform;
 namespace priv {
 struct ComponentAccess;
@@ -50,11 +52,21 @@ class Component : public Object {
   // Name of the registered component type ("" when not registered); dumps and scene files use it.
   virtual const char* TypeName() const { return ""; }
 
+  // Walks that run every frame (the UI's layout check and drawing) find the components they care about
+  // by these instead of paying for dynamic_cast on every component: each module gives its kinds bits
+  // (engine/ui/ui_kind.h) and sets them in the constructors; a drawable returns itself below.
+  uint32_t kindTags() const { return kind_tags_; }
+  virtual ICanvasDrawable* canvasDrawable() { return nullptr; }
+
+ protected:
+  void AddKindTags(uint32_t tags) { kind_tags_ |= tags; }
+
  private:
   friend class GameObject;
   friend class Engine;
   friend struct priv::ComponentAccess;
   GameObject* owner_ = nullptr;
+  uint32_t kind_tags_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enable_sent_ = false;

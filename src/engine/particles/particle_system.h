@@ -42,6 +42,7 @@ class ParticleSystem : public Component, public ICanvasDrawable {
   void OnDisable() override;
   void Update() override;
   void Draw(UiDrawContext& context) override;
+  engine::ICanvasDrawable* canvasDrawable() override { return this; }
   bool AppendDrawKey(std::string& key) const override { return particles_.empty(); }  // nothing drawn
   const char* TypeName() const override { return "ParticleSystem"; }
 

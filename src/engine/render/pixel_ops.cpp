@@ -173,7 +173,16 @@ void LerpColumns(Color32* out, const Color32* row, const int* x0, const int* x1,
 }
 
 void FillSpan(Color32* dst, Color32 color, int n) {
-  for (int i = 0; i < n; ++i) dst[i] = color;
+  int i = 0;
+#if defined(__SSE2__)
+  // A plain loop over the four-byte struct compiles to four byte stores per pixel; a full-screen
+  // background is two million pixels.
+  uint32_t word;
+  std::memcpy(&word, &color, sizeof word);
+  const __m128i four = _mm_set1_epi32(static_cast<int>(word));
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), four);
+#endif
+  for (; i < n; ++i) dst[i] = color;
 }
 
 #if defined(__x86_64__)

@@ -2,6 +2,7 @@
 // The root of a UI tree, drawn in screen-space overlay mode. Canvases are drawn by sortingOrder (higher
 // on top); a canvas nested in another one joins its parent's drawing unless overrideSorting is set.
 #include "engine/core/component.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -9,6 +10,7 @@ enum class RenderMode { ScreenSpaceOverlay };
 
 class Canvas : public Component {
  public:
+  Canvas() { AddKindTags(ui_kind::kCanvas); }
   int sortingOrder = 0;                      // higher draws later and takes taps first
   bool overrideSorting = false;              // nested canvas: draw as its own layer at sortingOrder
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

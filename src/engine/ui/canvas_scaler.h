@@ -2,11 +2,13 @@
 // Picks a root canvas's scale factor from the screen size every layout pass.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
 class CanvasScaler : public Component {
  public:
+  CanvasScaler() { AddKindTags(ui_kind::kCanvasScaler); }
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   // How ScaleWithScreenSize meets a screen of another shape than the reference. Expand keeps the whole
   // reference resolution on screen (the smaller of the two ratios), so a portrait layout made for a

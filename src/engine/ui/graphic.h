@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/canvas_drawable.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ class Material;
 
 class Graphic : public Component, public ICanvasDrawable {
  public:
+  Graphic() { AddKindTags(ui_kind::kGraphic); }
   Color color = Color::White();              // tint; alpha multiplies with canvas groups
   bool raycastTarget = true;                 // receives taps
   std::shared_ptr<Material> material;        // null: plain drawing
@@ -20,6 +22,7 @@ class Graphic : public Component, public ICanvasDrawable {
   float raycastPadding[4] = {0, 0, 0, 0};
 
   void Draw(UiDrawContext& context) override {}
+  ICanvasDrawable* canvasDrawable() override { return this; }
   bool AppendDrawKey(std::string& key) const override;  // colours and material; subclasses add theirs
   // True when `local` (the object's local units) hits this graphic.
   virtual bool Raycast(Vector2 local) const;

@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/canvas_drawable.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+
+void GridLayoutGroup::AppendLayoutKey(std::string& key) const {
+  LayoutGroup::AppendLayoutKey(key);
+  AppendKeyBytes(key, cellSize);
+  AppendKeyBytes(key, spacing);
+  AppendKeyBytes(key, startCorner);
+  AppendKeyBytes(key, startAxis);
+  AppendKeyBytes(key, constraint);
+  AppendKeyBytes(key, constraintCount);
+}
 
 void GridLayoutGroup::GridSize(int children, int* columns, int* rows) const {
   int count = std::max(1, constraintCount);

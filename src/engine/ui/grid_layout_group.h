@@ -19,6 +19,7 @@ class GridLayoutGroup : public LayoutGroup {
 
   void SetLayout() override;
   Vector2 PreferredSize() const override;
+  void AppendLayoutKey(std::string& key) const override;
   const char* TypeName() const override { return "GridLayoutGroup"; }
 
  private:

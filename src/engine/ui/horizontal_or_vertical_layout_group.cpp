@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/canvas_drawable.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -13,6 +14,14 @@ struct ChildSize {
 };
 
 }  // namespace
+
+void HorizontalOrVerticalLayoutGroup::AppendLayoutKey(std::string& key) const {
+  LayoutGroup::AppendLayoutKey(key);
+  for (bool b : {childForceExpandWidth, childForceExpandHeight, childControlWidth, childControlHeight,
+                 reverseArrangement})
+    AppendKeyBytes(key, b);
+  AppendKeyBytes(key, spacing);
+}
 
 Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
   auto children = LayoutChildren();

@@ -15,6 +15,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
   void SetLayout() override;
   Vector2 PreferredSize() const override;
+  void AppendLayoutKey(std::string& key) const override;
 
  protected:
   explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}

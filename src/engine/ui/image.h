@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ class Renderer;
 
 class Image : public Graphic {
  public:
+  Image() { AddKindTags(ui_kind::kImage); }
   enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/image/sprite.h"
+#include "engine/ui/canvas_drawable.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
@@ -19,6 +20,11 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     out.push_back(rt);
   }
   return out;
+}
+
+void LayoutGroup::AppendLayoutKey(std::string& key) const {
+  AppendKeyBytes(key, padding);
+  AppendKeyBytes(key, childAlignment);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {

@@ -4,10 +4,12 @@
 // children and children without a RectTransform are skipped. The group owns its children's positions:
 // a child moved by code goes back to its place on the next pass, so a child that moves on its own
 // (an animated tile) takes a LayoutElement with ignoreLayout or leaves the group.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/ui/text_anchor.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -19,12 +21,15 @@ struct RectOffset {
 
 class LayoutGroup : public Component {
  public:
+  LayoutGroup() { AddKindTags(ui_kind::kLayoutGroup); }
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
   virtual void SetLayout() = 0;                    // positions (and maybe sizes) the children now
   virtual Vector2 PreferredSize() const = 0;       // size that holds every child, padding included
   std::vector<RectTransform*> LayoutChildren() const;
+  // Appends every field SetLayout and PreferredSize read, so a changed group is laid out again.
+  virtual void AppendLayoutKey(std::string& key) const;
 
  protected:
   // Puts `child` at `pos` units from the rect's left (axis 0) or top (axis 1) edge, optionally sized.

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_drawable.h"
 #include "engine/ui/ui_internal.h"
 
 namespace engine {
@@ -60,6 +61,14 @@ void RectTransform::UpdateLocalPosition() {
   t.localPosition = {pos.x, pos.y, t.localPosition.z};
   last_written_ = t.localPosition;
   written_ = true;
+}
+
+void RectTransform::AppendLayoutKey(std::string& key) const {
+  const Transform& t = transform();
+  Vector2 anchored = anchoredPosition;
+  if (written_) anchored += t.localPosition.xy() - last_written_.xy();
+  for (Vector2 v : {anchorMin, anchorMax, pivot, anchored, sizeDelta}) AppendKeyBytes(key, v);
+  AppendKeyBytes(key, written_);
 }
 
 void RectTransform::Awake() {

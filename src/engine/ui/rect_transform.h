@@ -9,14 +9,17 @@
 // the next layout pass turns the change into anchoredPosition. Awake places the object from its anchors
 // first, so a copy of a template moved right after Instantiate lands exactly where it was put.
 #include <array>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
 class RectTransform : public Component {
  public:
+  RectTransform() { AddKindTags(ui_kind::kRectTransform); }
   Vector2 anchorMin{0.5f, 0.5f};       // lower-left anchor as a fraction of the parent rect
   Vector2 anchorMax{0.5f, 0.5f};       // upper-right anchor
   Vector2 pivot{0.5f, 0.5f};           // the point of this rect that sits at anchoredPosition
@@ -34,6 +37,9 @@ class RectTransform : public Component {
 
   // Writes localPosition from the parent's rect now (the UI pass does this for every object).
   void UpdateLocalPosition();
+  // Appends what the next layout pass reads of this rect. A Transform move counts as the anchored
+  // position it becomes, so the pass that takes the move in leaves the key as it found it.
+  void AppendLayoutKey(std::string& key) const;
 
   void Awake() override;
 

@@ -64,6 +64,11 @@ void Text::Draw(UiDrawContext& context) {
 
 bool Text::AppendDrawKey(std::string& key) const {
   Graphic::AppendDrawKey(key);
+  AppendSizeKey(key);
+  return true;
+}
+
+void Text::AppendSizeKey(std::string& key) const {
   AppendKeyBytes(key, text.size());
   key += text;
   AppendKeyBytes(key, font.size());
@@ -77,7 +82,6 @@ bool Text::AppendDrawKey(std::string& key) const {
   AppendKeyBytes(key, resizeTextMaxSize);
   AppendKeyBytes(key, horizontalOverflow);
   AppendKeyBytes(key, verticalOverflow);
-  return true;
 }
 
 }  // namespace engine

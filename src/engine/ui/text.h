@@ -25,13 +25,17 @@ class Text : public Graphic {
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 
-  Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
+  Text() {
+    AddKindTags(ui_kind::kText);
+    color = Color(0.196f, 0.196f, 0.196f, 1);
+  }
 
   Vector2 PreferredSize() const;              // unwrapped size of the text at fontSize, canvas units
   TextStyle StyleAt(float scale) const;       // how it is drawn at `scale` pixels per canvas unit
 
   void Draw(UiDrawContext& context) override;
   bool AppendDrawKey(std::string& key) const override;
+  void AppendSizeKey(std::string& key) const;  // what its size and wrapping depend on (not its colour)
   const char* TypeName() const override { return "Text"; }
 };
 

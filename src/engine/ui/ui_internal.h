@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the UI's own files.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -27,6 +28,10 @@ Matrix2D LocalToScreenMatrix(const GameObject& object);
 // Axis-aligned bounds of a local rect mapped through `m`.
 Rect TransformedBounds(const Matrix2D& m, const Rect& r);
 Rect Intersect(const Rect& a, const Rect& b);
+
+// Appends everything the layout pass reads under `root` (its root canvases' trees): when two calls
+// give the same key, a layout pass in between would change nothing it has not already settled.
+void AppendLayoutKey(std::string& key, const GameObject& root);
 
 // One thing the UI pass draws, with what its ancestors impose on it.
 struct DrawItem {

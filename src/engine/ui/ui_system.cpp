@@ -1,7 +1,6 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw_context.h"
 #include "engine/ui/ui_internal.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 namespace {
@@ -35,6 +35,10 @@ struct State {
   uint64_t version = 0;
   std::string drawn_key, next_key;  // what the front frame shows, and this frame's
   bool drawn_key_valid = false;
+  std::string laid_key, probe_key;  // what the last layout pass left, and what there is now
+  bool layout_settled = false;      // the last pass changed nothing: running it again would not either
+  bool layout_dirty = true;
+  uint64_t layouts = 0;
 };
 
 State& S() {
@@ -98,7 +102,16 @@ struct WalkState {
 
 void Walk(GameObject& o, WalkState ws, std::vector<priv::DrawLayer>& layers) {
   if (!o.activeSelf() || o.destroyed()) return;
-  if (auto* canvas = o.GetComponent<Canvas>()) {
+  Canvas* canvas = nullptr;
+  Mask* mask = nullptr;
+  bool rect_mask = false;
+  for (const auto& c : o.components()) {
+    const uint32_t kinds = c->kindTags();
+    if ((kinds & ui_kind::kCanvas) && !canvas) canvas = static_cast<Canvas*>(c.get());
+    if ((kinds & ui_kind::kMask) && !mask && c->enabled()) mask = static_cast<Mask*>(c.get());
+    if ((kinds & ui_kind::kRectMask2D) && c->enabled()) rect_mask = true;
+  }
+  if (canvas) {
     if (!canvas->enabled()) return;
     if (ws.layer < 0 || canvas->overrideSorting) {
       float scale = ws.layer < 0 ? priv::RootCanvasScale(o) : layers[ws.layer].scale;
@@ -107,20 +120,20 @@ void Walk(GameObject& o, WalkState ws, std::vector<priv::DrawLayer>& layers) {
     }
   }
   if (ws.layer >= 0) {
-    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      ws.alpha = g->ignoreParentGroups ? g->alpha : ws.alpha * g->alpha;
-      ws.blocks = g->ignoreParentGroups ? g->blocksRaycasts : ws.blocks && g->blocksRaycasts;
-    }
-    Mask* mask = Enabled<Mask>(o);
     for (const auto& c : o.components()) {
-      auto* drawable = dynamic_cast<ICanvasDrawable*>(c.get());
+      if (!(c->kindTags() & ui_kind::kCanvasGroup) || !c->enabled()) continue;
+      const auto& g = static_cast<const CanvasGroup&>(*c);
+      ws.alpha = g.ignoreParentGroups ? g.alpha : ws.alpha * g.alpha;
+      ws.blocks = g.ignoreParentGroups ? g.blocksRaycasts : ws.blocks && g.blocksRaycasts;
+    }
+    for (const auto& c : o.components()) {
+      ICanvasDrawable* drawable = c->canvasDrawable();
       if (!drawable || !c->enabled()) continue;
-      auto* graphic = dynamic_cast<Graphic*>(c.get());
+      auto* graphic = (c->kindTags() & ui_kind::kGraphic) ? static_cast<Graphic*>(c.get()) : nullptr;
       layers[ws.layer].items.push_back(
           {&o, drawable, graphic, ws.clip, ws.alpha, ws.blocks, graphic && mask && !mask->showMaskGraphic});
     }
-    if (mask || Enabled<RectMask2D>(o)) {
+    if (mask || rect_mask) {
       Rect bounds = priv::TransformedBounds(priv::LocalToScreenMatrix(o), LocalRectOf(o));
       ws.clip = ws.clip ? priv::Intersect(*ws.clip, bounds) : bounds;
     }
@@ -134,7 +147,8 @@ bool FirstItemPaintsWholeFrame(const std::vector<priv::DrawLayer>& layers, int w
   for (const priv::DrawLayer& layer : layers)
     for (const priv::DrawItem& item : layer.items) {
       if (item.hidden) continue;
-      auto* image = dynamic_cast<const Image*>(item.graphic);
+      const Graphic* g = item.graphic;
+      auto* image = g && (g->kindTags() & ui_kind::kImage) ? static_cast<const Image*>(g) : nullptr;
       return image && !item.clip &&
              image->PaintsWholeFrame(priv::LocalToScreenMatrix(*item.object), item.alpha, w, h);
     }
@@ -158,7 +172,7 @@ void UiSystem::Install() {
   State& s = S();
   if (s.input_hook) return;
   s.input_hook = Engine::AddFrameHook(FramePhase::Input, [] {
-    Layout();
+    LayoutIfChanged();
     EventSystem::ProcessFrame();
   });
   s.render_hook = Engine::AddFrameHook(FramePhase::Render, [] {
@@ -177,9 +191,42 @@ void UiSystem::Uninstall() {
 
 bool UiSystem::installed() { return S().input_hook != 0; }
 
-void UiSystem::Layout() {
-  for (GameObject* root : Roots()) LayoutTree(*root);
+namespace {
+
+void BuildLayoutKey(std::string& key) {
+  key.clear();
+  AppendKeyBytes(key, Screen::width());
+  AppendKeyBytes(key, Screen::height());
+  for (GameObject* root : Roots()) priv::AppendLayoutKey(key, *root);
 }
+
+// Lays out the state whose key is in probe_key.
+void LayOutProbed() {
+  State& s = S();
+  for (GameObject* root : Roots()) LayoutTree(*root);
+  ++s.layouts;
+  BuildLayoutKey(s.laid_key);
+  s.layout_settled = s.laid_key == s.probe_key;
+  s.layout_dirty = false;
+}
+
+}  // namespace
+
+void UiSystem::Layout() {
+  BuildLayoutKey(S().probe_key);
+  LayOutProbed();
+}
+
+bool UiSystem::LayoutIfChanged() {
+  State& s = S();
+  BuildLayoutKey(s.probe_key);
+  if (!s.layout_dirty && s.layout_settled && s.probe_key == s.laid_key) return false;
+  LayOutProbed();
+  return true;
+}
+
+void UiSystem::MarkLayoutDirty() { S().layout_dirty = true; }
+uint64_t UiSystem::layoutCount() { return S().layouts; }
 
 void UiSystem::LayoutObject(GameObject& object) {
   std::vector<GameObject*> chain;
@@ -200,7 +247,7 @@ void UiSystem::LayoutObject(GameObject& object) {
 
 void UiSystem::Render() {
   State& s = S();
-  Layout();
+  LayoutIfChanged();
   int w = Screen::width(), h = Screen::height();
   if (s.back->width() != w || s.back->height() != h) {
     s.back->Resize(w, h);
@@ -248,9 +295,8 @@ void UiSystem::Render() {
     }
   }
 
-  bool same = s.front->width() == w && s.front->height() == h &&
-              std::memcmp(s.front->data(), s.back->data(), sizeof(Color32) * w * h) == 0;
-  if (same) return;
+  // The keys differed, so the frame is new: comparing its 8 MB with the last one cost more than an
+  // upload of the rare frame that comes out the same.
   std::swap(s.front, s.back);
   s.renderer.reset();
   ++s.version;

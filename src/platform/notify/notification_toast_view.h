@@ -28,6 +28,7 @@ class NotificationToastView : public engine::Component, public engine::ICanvasDr
 
   void SetIcon(const std::string& path);  // loads the picture once per change
   void Draw(engine::UiDrawContext& context) override;
+  engine::ICanvasDrawable* canvasDrawable() override { return this; }
   bool AppendDrawKey(std::string& key) const override;
   // `text` itself when it fits `rect`, else its longest start (whole characters, trailing blanks
   // dropped) followed by an ellipsis that does.

@@ -53,6 +53,10 @@ class Window {
       Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
       return false;
     }
+    // Making an OpenGL renderer remakes the window, which SDL reports as hidden and shown again. That
+    // is no player leaving: taken as one, it paused and resumed the game before its first frame.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     UpdateScreenSize();
     return true;
   }
