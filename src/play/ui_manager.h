@@ -79,6 +79,9 @@ class UIManager : public engine::Component {
 
  private:
   void SchedulePromptPopups(const LevelInfo& data);
+  void FitAnswerRowToScreen();                    // the two-row answer grid's cell width for the screen
+  int two_line_symbols_ = 0;                      // fields per line of a two-row answer; 0: one row
+  float answer_row_ratio_ = 0;                    // the screen ratio the cell width was made for
   std::vector<engine::GameObject*> row_objects_;  // every created field object, gaps included
   engine::EventToken level_start_token_ = 0;
   engine::EventToken hint_popup_token_ = 0;
