@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_mob.h"
 #include "ads/register_ads_components.h"
 #include "app/game_registry.h"
 #include "data/data_manager.h"
@@ -40,7 +39,6 @@ namespace {
 
 // The pending --category opening, so a reset before its frame drops it.
 int category_hook = 0;
-constexpr int kBannerWaitFrames = 90;
 
 std::vector<engine::SceneEntry> DefaultBuildList() {
   return {{"start", [] { engine::SceneFile::Load("scenes/start.json"); }},
@@ -98,24 +96,13 @@ void BootGame(const BootOptions& options) {
   if (!options.category.empty()) {
     // The catalogue is read while the start scene starts up, so the category is opened once its first
     // frame is over; the level scene then loads at the end of that frame.
-    // A player reaches a level through the menus, by when the banner has loaded; a level opened
-    // before would be laid out without its room and keep that shape to its end. So the opening
-    // waits for the banner as well, as long as a slow network might take and no longer.
     std::string name = options.category;
-    category_hook = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [name, waited = 0]() mutable {
-      if (AdMob::bannerView && !AdMob::bannerReady && waited++ < kBannerWaitFrames) return;
+    category_hook = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [name] {
       engine::Engine::RemoveFrameHook(category_hook);
       category_hook = 0;
       OpenCategory(name);
     });
   }
-}
-
-void RunBootFrames(engine::Driver& driver, int frames) {
-  driver.Frames(frames);
-  if (!category_hook) return;
-  for (int i = 0; category_hook && i <= kBannerWaitFrames; ++i) driver.Frames(1);
-  driver.Frames(1);  // the level scene's first frame, as after an opening in the first frame
 }
 
 void ResetGameState() {

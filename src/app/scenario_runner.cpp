@@ -33,7 +33,7 @@ ScenarioRunner::ScenarioRunner(Options options) : driver_(out_) {
   boot.height = options.height;
   boot.category = options.category;
   BootGame(boot);
-  RunBootFrames(driver_, options.bootFrames);
+  driver_.Frames(options.bootFrames);
 }
 
 ScenarioRunner::~ScenarioRunner() {
