@@ -13,6 +13,7 @@
 #include "hints/simple_win_popup.h"
 #include "hints/win_popup.h"
 #include "menus/resolution_solver.h"
+#include "play/common.h"
 #include "play/level_manager.h"
 
 namespace {
@@ -196,8 +197,10 @@ void AdMob::HandleRewardBasedVideoClosed() {
       if (auto* simple = engine::GameObject::FindObjectOfType<SimpleWinPopup>(); simple && simple->cost)
         simple->cost->text = shown;
       if (dm) dm->EarnCoins(extra, false);
+      Common::ShowCoinsArriving(extra);
     } else if (dm) {
       dm->EarnCoins(coinsReward, false);
+      Common::ShowCoinsArriving(coinsReward);
     }
   }
   if (!AdManager::doubleCoins) {

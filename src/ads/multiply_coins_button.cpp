@@ -11,7 +11,12 @@
 void MultiplyCoinsButton::Start() {
   DataManager* dm = DataManager::Instance;
   const int factor = dm ? dm->coinsMultiplayer : 2;
-  if (multiplayer) multiplayer->text = std::to_string(factor) + "X";
+  if (multiplayer) {
+    // The language table words the factor ("{n}X", "x{n}").
+    std::string label = dm ? dm->GetNamedText("coins_multiplier", "{n}X") : "{n}X";
+    if (size_t at = label.find("{n}"); at != std::string::npos) label.replace(at, 3, std::to_string(factor));
+    multiplayer->text = label;
+  }
   const AdsIapSettings* s = dm && dm->adsSettings ? dm->adsSettings.get() : nullptr;
   usingOtherAds = s && s->otherAds;
   usingAdmob = !s || s->adMob;

@@ -14,6 +14,7 @@
 #include "engine/image/image_codec.h"
 #include "engine/io/file_util.h"
 #include "engine/io/json_parse.h"
+#include "engine/io/json_syntax.h"
 #include "engine/io/resource_store.h"
 #include "engine/io/stored_settings.h"
 #include "engine/ui/canvas.h"
@@ -48,21 +49,6 @@ bool IsTable(const std::string& rel) { return rel.rfind("streaming/", 0) == 0 &&
 
 // The table on screen: the stored choice, or the first table before the player has chosen.
 std::string CurrentLanguage() { return engine::StoredSettings::GetString("language", "english"); }
-
-// "line L, column C" of a byte offset, as an editor counts them.
-std::string Position(const std::string& text, size_t byte) {
-  byte = std::min(byte, text.size());
-  int line = 1, column = 1;
-  for (size_t i = 0; i + 1 < byte; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 }  // namespace
 
@@ -157,11 +143,8 @@ std::vector<std::string> ContentWatcher::Check(const std::vector<std::string>& c
         problems.push_back(rel + ": nested deeper than " + std::to_string(engine::kMaxJsonDepth) + " levels");
         continue;
       }
-      try {
-        const nlohmann::json parsed = nlohmann::json::parse(*bytes);
-        (void)parsed;
-      } catch (const nlohmann::json::parse_error& e) {
-        problems.push_back(rel + ": JSON syntax error at " + Position(*bytes, e.byte));
+      if (auto error = engine::JsonSyntaxError(*bytes)) {
+        problems.push_back(rel + ": JSON syntax error at " + *error);
         continue;
       }
       std::string why;

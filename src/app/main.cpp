@@ -5,6 +5,10 @@
 //   stellapix --headless --frames 120 --screenshot shot.png
 //
 // Exit codes: 0 fine, 1 a script line or a screenshot failed, 2 bad flags.
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -193,6 +197,12 @@ int RunHeadless(const Flags& flags) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+  // Frames, pictures and decoded sounds are large and short-lived. glibc raises its mmap threshold after
+  // the first such buffer is freed, and from then on they come from the heap, whose freed pages mostly stay
+  // resident: a long session grows by megabytes it no longer uses. A fixed threshold hands them back.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   auto flags = Parse(argc, argv);
   if (!flags) return 2;
   if (flags->boot.assets.empty()) flags->boot.assets = FindAssetsFolder(argc > 0 ? argv[0] : "");

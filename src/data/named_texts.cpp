@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
-constexpr std::array<NamedText, 19> kTexts = {{
+constexpr std::array<NamedText, 32> kTexts = {{
     {"language_name", "English"},
     {"level_lost_header", "Wrong answer!"},
     {"menu_title", "MENU"},
@@ -25,11 +26,32 @@ constexpr std::array<NamedText, 19> kTexts = {{
     {"quit_question", "Quit the game?"},
     {"quit", "Quit"},
     {"stay", "Stay"},
+    // Prices and feedback: "{0}" is where the game puts the number (or the name) it reads at run time.
+    {"price_step", "{0} per step"},
+    {"price_scratch", "{0} per scratch"},
+    {"price_plank", "{0} per plank"},
+    {"price_shot", "{0} per shot"},
+    {"need_more_coins", "Not enough coins: {0} missing"},
+    {"bet_lost", "Your bet of {0} coins is lost"},
+    {"category_complete", "Category complete!"},
+    {"category_complete_note", "You solved every picture of {0}"},
+    {"locked_hint", "Finish all open categories to unlock more"},
+    // The main menu's small square buttons and the win popup's multiplier ("{n}" is the factor).
+    {"language_button", "Aa"},
+    {"ads_button", "Ads"},
+    {"cloud_button", "CLOUD"},
+    {"coins_multiplier", "{n}X"},
 }};
 
 }  // namespace
 
 std::span<const NamedText> NamedTexts() { return kTexts; }
+
+std::string FillIn(std::string_view text, std::string_view value) {
+  std::string out(text);
+  if (size_t at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, value);
+  return out;
+}
 
 const NamedText* FindNamedText(std::string_view name) {
   auto it = std::find_if(kTexts.begin(), kTexts.end(), [name](const NamedText& t) { return t.name == name; });

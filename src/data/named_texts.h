@@ -3,6 +3,7 @@
 // showed before tables carried it: a table without one of them still shows something readable, and
 // the validator names what a language lacks. A table gives them in its optional "texts" object.
 #include <span>
+#include <string>
 #include <string_view>
 
 struct NamedText {
@@ -12,3 +13,5 @@ struct NamedText {
 
 std::span<const NamedText> NamedTexts();                        // every text the shipped scenes name
 const NamedText* FindNamedText(std::string_view name);          // nullptr for a name the game does not know
+// `text` with its first "{0}" replaced by `value`; a maker's text without one shows as written.
+std::string FillIn(std::string_view text, std::string_view value);

@@ -12,19 +12,15 @@
 namespace {
 
 void KeepAside(const std::string& path, const std::string& why) {
-  const std::string aside = SaveManager::AsideName(path);
-  std::error_code ec;
-  std::filesystem::rename(path, aside, ec);
-  if (ec) {
-    std::error_code copy_ec;
-    std::filesystem::copy_file(path, aside, copy_ec);
-    if (copy_ec) {
-      engine::Log::Error("Save file " + path + " cannot be decoded (" + why + ") and could not be kept aside: " +
-                         ec.message() + "; starting from a new record");
-      return;
-    }
+  std::string failure;
+  auto aside = engine::KeepAside(path, false, &failure);
+  if (!aside) aside = engine::KeepAside(path, true);
+  if (!aside) {
+    engine::Log::Error("Save file " + path + " cannot be decoded (" + why + ") and could not be kept aside: " +
+                       failure + "; starting from a new record");
+    return;
   }
-  engine::Log::Error("Save file " + path + " cannot be decoded (" + why + "); kept as " + aside +
+  engine::Log::Error("Save file " + path + " cannot be decoded (" + why + "); kept as " + *aside +
                      "; starting from a new record");
 }
 
@@ -112,11 +108,4 @@ std::optional<DataToSave> SaveManager::StringToStruct(std::string_view str) {
 bool SaveManager::Compare(std::string_view saveString) const {
   auto other = StringToStruct(saveString);
   return !other || saveData.Equals(*other);
-}
-
-std::string SaveManager::AsideName(const std::string& path) {
-  std::string aside = path + ".corrupt";
-  std::error_code ec;
-  for (int n = 1; std::filesystem::exists(aside, ec); ++n) aside = path + ".corrupt." + std::to_string(n);
-  return aside;
 }

@@ -41,8 +41,6 @@ class SaveManager {
   // category the other knows. An unreadable text has nothing to offer, so it compares true.
   bool Compare(std::string_view saveString) const;
 
-  // Where a damaged file at `path` is moved: "<path>.corrupt", or "<path>.corrupt.N" when taken.
-  static std::string AsideName(const std::string& path);
 
  private:
   std::optional<std::string> LoadRecord(const std::string& path);  // the file's text when it held the record

@@ -2,6 +2,7 @@
 
 #include "data/data_manager.h"
 #include "data/localized_text.h"
+#include "data/named_texts.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -44,18 +45,48 @@ void WinPopup::Start() {
   Initialize();
   DataManager* dm = DataManager::Instance;
   if (dm && dm->disableFireworks) return;
-  if (LevelManager::completeLvlCoins < 1)
+  if (LevelManager::completeLvlCoins < 1) {
     StartCoroutine(Common::SpawnResourcesObject("~PREFABS/RainDrop", 1.0f, "rain", mainTransform));
-  else
-    StartCoroutine(SpawnFireWorks(1.0f, 0.3f));
+    return;
+  }
+  if (CategoryFinished() && fireworksCanvas) {
+    // A whole category done: every spot goes off at once before the usual rounds.
+    for (size_t i = 0; i < fireworksCanvas->gameObject().childCount(); ++i)
+      Fire(&fireworksCanvas->gameObject().GetChild(i)->transform());
+    Common::PlaySound("trill");
+  }
+  StartCoroutine(SpawnFireWorks(1.0f, 0.3f));
 }
 
-void WinPopup::ShowLostHeader(engine::GameObject& popup) {
+void WinPopup::ShowLostHeader(engine::GameObject& popup) { ShowHeader(popup, "level_lost_header"); }
+
+void WinPopup::ShowHeader(engine::GameObject& popup, const std::string& name) {
   for (LocalizedText* header : popup.GetComponentsInChildren<LocalizedText>(true)) {
     if (header->key != ElementType::level_complete_header) continue;
-    header->text = "level_lost_header";
+    header->text = name;
     header->Start();  // it may have started already with the other text
   }
+}
+
+bool WinPopup::CategoryFinished() {
+  DataManager* dm = DataManager::Instance;
+  const LevelInfoRef& next = LevelManager::infoTosave;  // already moved on past the solved level
+  return dm && next && next->currentLevel > dm->GetData(next->directoryName).dirLength;
+}
+
+// The line under the header says what the reward alone does not: a lost bet and its size, or that the
+// level just solved was the category's last.
+std::string WinPopup::NoteText(int reward) {
+  DataManager* dm = DataManager::Instance;
+  if (!dm) return "";
+  const int bet = LevelManager::hintsCost[9];
+  if (reward < 1) {
+    if (LevelManager::type != GameType::ChoseAnAnswer || dm->withoutBets || bet <= 0) return "";
+    return FillIn(dm->GetNamedText("bet_lost", ""), std::to_string(bet));
+  }
+  if (!CategoryFinished()) return "";
+  const std::string category = LevelManager::infoTosave ? dm->GetData(LevelManager::infoTosave->directoryName).localizedDir : "";
+  return FillIn(dm->GetNamedText("category_complete_note", ""), engine::ToUpper(category));
 }
 
 void WinPopup::Initialize() {
@@ -106,6 +137,12 @@ void WinPopup::Initialize() {
   if (answer) answer->text = engine::ToUpper(LevelManager::rightAnswer);
   if (cost) cost->text = RewardText(reward);
   if (reward < 1) ShowLostHeader(gameObject());
+  else if (CategoryFinished()) ShowHeader(gameObject(), "category_complete");
+  if (engine::GameObject* line = gameObject().Find("note")) {
+    const std::string text = NoteText(reward);
+    if (auto* label = line->GetComponent<engine::Text>()) label->text = text;
+    line->SetActive(!text.empty());
+  }
 
   if (continueButton) continueButton->onClick.AddListener([this] { Continue(); });
 

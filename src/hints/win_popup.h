@@ -49,4 +49,9 @@ class WinPopup : public engine::Component {
   // A lost level (reward 0 or less) is no "level complete": the popup's header labels under `popup`
   // take the table's text for a lost level instead.
   static void ShowLostHeader(engine::GameObject& popup);
+  static void ShowHeader(engine::GameObject& popup, const std::string& name);  // a named text
+  // The level just solved was its category's last.
+  static bool CategoryFinished();
+  // The line "note" under the header: a lost bet and how much, or the finished category; "" for none.
+  static std::string NoteText(int reward);
 };

@@ -47,9 +47,16 @@ float TemplateHeight(const std::string& name) {
   auto json = engine::Resources::LoadTemplateJson(std::string("~PREFABS/") + name);
   if (!json || !json->contains("components") || !(*json)["components"].is_array()) return 0;
   for (const auto& c : (*json)["components"]) {
-    if (!c.is_object() || c.value("type", "") != "RectTransform" || !c.contains("fields")) continue;
-    const auto& size = c["fields"].value("sizeDelta", engine::Json::array());
-    if (size.is_array() && size.size() >= 2 && size[1].is_number()) return size[1].get<float>();
+    // value() throws on a wrong-typed entry, so every level is checked before it is read.
+    if (!c.is_object() || !c.contains("type") || c["type"] != "RectTransform" || !c.contains("fields") ||
+        !c["fields"].is_object() || !c["fields"].contains("sizeDelta"))
+      continue;
+    const auto& size = c["fields"]["sizeDelta"];
+    if (!size.is_array() || size.size() < 2) continue;
+    if (auto height = engine::CheckedNumber<float>(size[1])) return *height;
+    engine::Log::Warning("Template ~PREFABS/" + name + ": \"sizeDelta\" height " + engine::DumpJson(size[1]) +
+                         " is not a number; the buttons are laid out without it");
+    return 0;
   }
   return 0;
 }
@@ -179,7 +186,13 @@ void DirectoryPopup::SetDirectoryData(engine::GameObject* button, const std::str
   if (CheckIsLocked(dirName)) {
     shown.locked = true;
     shown.progress = engine::ToUpper(dm.GetLocalizedValue(ElementType::locked_text));
-    if (click) click->onClick.AddListener([] { Play("wrong"); });
+    if (click) {
+      engine::Ref<engine::Component> self(this);
+      click->onClick.AddListener([this, self] {
+        Play("wrong");
+        if (self) SayWhatUnlocks();
+      });
+    }
     if (auto* background = button->GetComponent<engine::Image>()) background->color.a -= 0.4f;
   } else {
     shown.progress = std::to_string(solved) + "/" + std::to_string(length);
@@ -267,6 +280,12 @@ bool DirectoryPopup::CheckIsCompleted() const {
     if (static_cast<float>(level - 1) / static_cast<float>(task.dirLength) < 1) return false;
   }
   return true;
+}
+
+// A locked category only opens once every open one is finished, when the browser is next built.
+void DirectoryPopup::SayWhatUnlocks() {
+  if (!DataManager::Instance) return;
+  Common::ShowNotice(DataManager::Instance->GetNamedText("locked_hint", ""), mainTransform);
 }
 
 bool DirectoryPopup::CheckIsLocked(const std::string& dirName) const {

@@ -63,6 +63,7 @@ class DirectoryPopup : public engine::Component {
   void HandleButton(engine::GameObject* button, bool enabled);
   bool CheckIsCompleted() const;
   bool CheckIsLocked(const std::string& dirName) const;
+  void SayWhatUnlocks();                              // a tap on a locked category
   void AddToSubcategory(engine::GameObject* button, const std::string& dirName, bool isCompleted);
   void SpawnGallery(const std::string& dirName);
   std::shared_ptr<engine::Sprite> CreateSprite(const std::string& dirName, std::string* path);

@@ -157,6 +157,7 @@ void PlanksManager::OnStart(const LevelInfo& data) {
   if (!isMovingAimType) return;
   if (!removeCleaningButtons && aimButton) {
     aimButton->gameObject().SetActive(true);
+    Common::SetUpCost(&aimButton->transform(), LevelManager::hintsCost[kPlankHint]);
     if (auto* image = aimButton->gameObject().GetComponent<engine::Image>(); image && buttonSprite)
       image->sprite = buttonSprite;
     if (auto* buttonRect = aimButton->gameObject().GetComponent<engine::RectTransform>())

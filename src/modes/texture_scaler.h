@@ -1,12 +1,14 @@
 #pragma once
-// Resizes a texture in place, bilinear or nearest-pixel, splitting the new image's rows over worker
-// threads; the calling thread computes the last slice itself and then joins the others. A target too
+// Resizes a texture in place, bilinear or nearest-pixel. The new image's rows are cut into chunks that
+// worker threads and the calling thread take from a shared counter until none is left, so a core that
+// is busy elsewhere holds up only its current chunk; the caller then joins the workers. A target too
 // small to gain from threads is scaled on the calling thread alone. The state is class-wide and only
 // one run may be in progress at a time; every caller is on the main thread and a run returns only when
 // it has finished. The output is that of float arithmetic on channels in 0..1, rounded to the nearest
-// byte, whatever the vector width the machine runs it with.
+// byte, whatever the vector width the machine runs it with (see scale_rows.h).
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -18,7 +20,7 @@ class Texture;
 class TextureScaler {
  public:
   struct ThreadData {
-    int start = 0;  // first row of the slice
+    int start = 0;  // first row of the chunk
     int end = 0;    // one past its last row
   };
 
@@ -27,30 +29,37 @@ class TextureScaler {
   // Returns when `tex` holds the scaled image and has been applied. Sizes below 1 leave it unchanged.
   static void ThreadedScale(engine::Texture& tex, int newWidth, int newHeight, bool useBilinear);
 
-  // Per-slice workers; `obj` is a ThreadData, the form a thread's start routine takes.
+  // Per-chunk workers; `obj` is a ThreadData, the form a thread's start routine takes.
   static void BilinearScale(void* obj);
   static void PointScale(void* obj);
 
   static engine::Color ColorLerpUnclamped(engine::Color c1, engine::Color c2, float value);
 
-  // The row slices a run of `newHeight` rows uses on `processors` cores (the last one takes the rest).
-  static std::vector<ThreadData> Slices(int newHeight, int processors);
+  // The chunks, in the order they are handed out, of a run of `newHeight` rows over `workers` threads
+  // (the caller included): one chunk for a single worker, else several per worker.
+  static std::vector<ThreadData> Chunks(int newHeight, int workers);
   // Cores to use; 0 asks the machine. Tests pin it to check the single-core and many-core paths.
   static inline int processorCountOverride = 0;
   static int processorCount();
-  // Slices for a target of this size: the pinned count, else the cores a target this large keeps busy.
+  // Threads (the caller included) for a target of this size: the pinned count, else the cores a target
+  // this large keeps busy; never more than its rows.
   static int WorkersFor(int newWidth, int newHeight);
-  // False keeps to the portable vector path on a machine that has a wider one; tests check both.
-  static inline bool allowWideVectors = true;
+  // The widest vector registers, in bits, the scaler may use (512, 256 or 128 for the portable form);
+  // tests run every form the machine has.
+  static inline int maxVectorBits = 512;
   static inline int lastThreadsStarted = 0;  // worker threads the last run started (the caller excluded)
 
  private:
+  struct Run;
+  static void TakeChunks(const std::shared_ptr<Run>& run);  // until the run's counter passes its last chunk
+  static void ChunkFinished();                               // counts a chunk and wakes the waiting caller
   static inline const engine::Color32* texColors = nullptr;  // the source's pixels, read only in a run
   static inline std::vector<engine::Color32> newColors;
-  // Per column of the new image: the two source columns it blends and the weight of the second.
+  // Per column of the new image, worked out once per run: bilinear, the left source column and the weight
+  // of its right neighbour, four times over (one per channel); nearest, the offset ratioX * x.
   static inline std::vector<int> columnFloor;
-  static inline std::vector<int> columnNext;
   static inline std::vector<float> columnLerp;
+  static inline int pairedColumns = 0;  // the leading columns whose right neighbour exists
   static inline int w = 0;
   static inline int h = 0;  // source height, so a 1-pixel-high source never reads past its last row
   static inline float ratioX = 0;

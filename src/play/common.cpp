@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/data_manager.h"
+#include "data/named_texts.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/core/date_time.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/ui_system.h"
 #include "menus/music_manager.h"
 #include "platform/share/share_service.h"
+#include "play/coin_count_up.h"
 #include "play/letter.h"
 #include "play/letter_field.h"
 #include "play/level_hooks.h"
@@ -229,6 +231,7 @@ bool Common::EnoughCoinsForHint(int hint, bool isSoundNeeded) {
   if (DataManager::Instance->coins >= LevelManager::hintsCost[hint]) return true;
   if (isSoundNeeded) PlaySound("wrong");
   SetCoinsText();
+  ShowShortOfCoins(LevelManager::hintsCost[hint] - DataManager::Instance->coins);
   return false;
 }
 
@@ -245,7 +248,51 @@ void Common::SetCoinsText() {
   // the drag animation that belongs to spending during play.
   if (auto* animator = counter->GetComponent<engine::Animator>(); animator && !UIManager::levelCompleted)
     animator->Play("coinDrag");
+  // Coins still counting in are written by the count, which ends on the balance.
+  if (auto* arriving = counter->GetComponent<CoinCountUp>(); arriving && arriving->counting()) return;
   if (auto* text = counter->GetComponent<engine::Text>()) text->text = std::to_string(DataManager::Instance->coins);
+}
+
+void Common::ShowCoinsArriving(int amount) {
+  engine::GameObject* counter = engine::GameObject::FindWithTag("coinText");
+  if (!counter || amount <= 0) return;
+  auto* arriving = counter->GetComponent<CoinCountUp>();
+  if (!arriving) arriving = counter->AddComponent<CoinCountUp>();
+  arriving->Add(amount);
+}
+
+void Common::ShowShortOfCoins(int missing) {
+  DataManager* dm = DataManager::Instance;
+  engine::Transform* canvas = UIManager::current ? UIManager::current->main : nullptr;
+  if (!dm || !canvas || missing <= 0) return;
+  const std::string text = FillIn(dm->GetNamedText("need_more_coins", ""), std::to_string(missing));
+  if (!ShowNotice(text, canvas)) return;
+  engine::GameObject* counter = engine::GameObject::FindWithTag("coinText");
+  engine::GameObject* box = counter ? counter->parent() : nullptr;
+  if (!box) return;
+  auto* pulse = box->GetComponent<engine::Animation>();
+  if (!pulse) {
+    pulse = box->AddComponent<engine::Animation>();
+    pulse->unscaledTime = true;
+  }
+  pulse->Play("coinsShort");
+}
+
+bool Common::ShowNotice(const std::string& text, engine::Transform* parent) {
+  if (!parent) return false;
+  for (const auto& child : parent->gameObject().children()) {
+    if (child->name() != "Notice" || child->destroyed()) continue;
+    engine::GameObject* label = child->Find("Text");
+    auto* shown = label ? label->GetComponent<engine::Text>() : nullptr;
+    if (shown && shown->text == text) return false;
+    engine::GameObject::Destroy(child.get());
+  }
+  engine::GameObject* made = CreateFromPrefab("Notice", parent);
+  if (!made) return false;
+  made->SetAsLastSibling();  // over the popup that may be open
+  engine::GameObject* label = made->Find("Text");
+  if (auto* shown = label ? label->GetComponent<engine::Text>() : nullptr) shown->text = text;
+  return true;
 }
 
 void Common::SetUpCost(engine::Transform* button, int price) {

@@ -52,6 +52,14 @@ class Common {
   // while a bought animation still runs (UIManager::paidAnimationRunning), or when the coins are short.
   static bool CanPayHint(int hint, bool isSoundNeeded = true);
   static void SetCoinsText();
+  // Says why a paid step did not happen: the coin counter pulses and a short message tells how many
+  // coins are missing. A long scratch asks every frame; the message does not start over while it shows.
+  static void ShowShortOfCoins(int missing);
+  // Coins just bought or paid for a video arrive: the counter counts up to the balance.
+  static void ShowCoinsArriving(int amount);
+  // A short message over the canvas `parent` that fades by itself ("~PREFABS/Notice"); false when the
+  // same message still shows there.
+  static bool ShowNotice(const std::string& text, engine::Transform* parent);
   static void SetUpCost(engine::Transform* button, int price);   // child "Image/cost"
   static void DisableButton(engine::Button* button);
   static void EnableButton(engine::Button* button);

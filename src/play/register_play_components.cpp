@@ -11,6 +11,7 @@
 #include "play/letter_field.h"
 #include "play/level_manager.h"
 #include "play/play_dump.h"
+#include "play/price_tag.h"
 #include "play/ui_manager.h"
 
 namespace {
@@ -38,6 +39,11 @@ void RegisterPlayComponents() {
   engine::ComponentRegistry::Register<UIManager>("UIManager", ReadUIManager);
   engine::ComponentRegistry::Register<Letter>("Letter", [](Letter& l, engine::FieldReader& f) {
     f.ComponentRef("textField", l.textField);
+  });
+  engine::ComponentRegistry::Register<PriceTag>("PriceTag", [](PriceTag& t, engine::FieldReader& f) {
+    f.Read("hint", t.hint);
+    f.Read("text", t.text);
+    f.Read("pictureStep", t.pictureStep);
   });
   engine::ComponentRegistry::Register<LetterField>("LetterField", [](LetterField& l, engine::FieldReader& f) {
     f.ComponentRef("text", l.text);

@@ -299,8 +299,10 @@ void UIManager::CheckForSharing() {
 
 void UIManager::CheckForRightAnswer() {
   if (LevelManager::isPaused || levelCompleted || LevelManager::type == GameType::ChoseAnAnswer) return;
-  if (!letterFieldsList.empty() && (!letterFieldsList.back()->text || letterFieldsList.back()->text->text.empty()))
+  if (!letterFieldsList.empty() && (!letterFieldsList.back()->text || letterFieldsList.back()->text->text.empty())) {
+    shakenAnswer_.clear();
     return;
+  }
   currentAnswer.clear();
   for (LetterField* field : letterFieldsList)
     if (field->text) currentAnswer += engine::ToLower(field->text->text);
@@ -308,8 +310,24 @@ void UIManager::CheckForRightAnswer() {
     StartCoroutine(LevelCompleted(0));
     return;
   }
+  ShakeWrongAnswer();
   LevelManager::TryToEducate(ElementType::education_hints, hintsButton ? &hintsButton->transform() : nullptr);
   currentAnswer.clear();
+}
+
+// A full row that is not the answer shakes once; it shakes again only after a letter of it changed.
+void UIManager::ShakeWrongAnswer() {
+  const bool full = std::all_of(letterFieldsList.begin(), letterFieldsList.end(),
+                                [](LetterField* field) { return field->text && !field->text->text.empty(); });
+  if (!full || letterFieldsList.empty()) {
+    shakenAnswer_.clear();
+    return;
+  }
+  if (currentAnswer == shakenAnswer_ || !lettersFields) return;
+  shakenAnswer_ = currentAnswer;
+  auto* shake = lettersFields->gameObject().GetComponent<engine::Animation>();
+  if (!shake) shake = lettersFields->gameObject().AddComponent<engine::Animation>();
+  shake->Play("answerShake");
 }
 
 engine::Routine UIManager::LevelCompleted(float seconds) {

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/io/stored_settings.h"
 #include "hints/hint_popup.h"
+#include "play/common.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ platform::PurchaseProcessingResult IAP::ProcessPurchase(const platform::Product&
   for (const Pack& pack : packs) {
     if (pack.id->empty() || *pack.id != bought) continue;
     data->EarnCoins(pack.coins, true);
+    Common::ShowCoinsArriving(pack.coins);
     if (ads->disableAdsOnPurchase) DisableAds();
     if (ledger) ledger->Credit(transactionId);
     // The store hears "complete" only once the save holding these coins is on disk; until then it

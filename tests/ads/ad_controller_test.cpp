@@ -228,6 +228,7 @@ TEST_F(AdControllerTest, TheSimplifiedPopupOffersTheMultiplyVideoToo) {
     d.coinsMultiplayer = 3;
   };
   DataManager* data = w.Boot({{"Animals", {{"cat", 15}, {"dog"}}}});
+  data->namedTexts["coins_multiplier"] = "x{n}";  // as a table words it
   w.Seconds(0.2);
   w.Open("Animals");
   w.SolveByHint();
@@ -236,7 +237,7 @@ TEST_F(AdControllerTest, TheSimplifiedPopupOffersTheMultiplyVideoToo) {
   ASSERT_NE(popup, nullptr);
   ASSERT_NE(popup->doubleCoins, nullptr);
   ASSERT_TRUE(popup->doubleCoins->gameObject().activeInHierarchy());
-  EXPECT_EQ(popup->doubleCoins->gameObject().Find("Text")->GetComponent<engine::Text>()->text, "3X");
+  EXPECT_EQ(popup->doubleCoins->gameObject().Find("Text")->GetComponent<engine::Text>()->text, "x3");
   auto* counter = engine::GameObject::FindWithTag("coinText")->GetComponent<engine::Text>();
   EXPECT_EQ(counter->text, std::to_string(data->coins)) << "the counter shows the reward already paid";
 
@@ -247,6 +248,8 @@ TEST_F(AdControllerTest, TheSimplifiedPopupOffersTheMultiplyVideoToo) {
   w.WatchAndClose();
   EXPECT_EQ(data->coins, before + 30);
   EXPECT_EQ(popup->cost->text, "45");
+  EXPECT_LT(std::stoi(counter->text), data->coins) << "the video's coins count in";
+  w.Frames(90);
   EXPECT_EQ(counter->text, std::to_string(data->coins));
 }
 

@@ -1,16 +1,19 @@
 #pragma once
-// What the fuzz entries share. Each program gets a private data folder under /tmp, removed at exit, and
-// quiet logs: broken input is the normal case here and its log lines would only slow the run down.
+// What the fuzz entries share. Each program gets a private data folder whose files live in memory
+// (memory_files.h: the game's own read and write calls, without a create, two fsyncs and a rename per
+// run), and quiet logs: broken input is the normal case here and its log lines would only slow the run
+// down. The empty folder itself is made under /tmp and removed at exit, as code asks whether it is there.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/io/memory_files.h"
 #include "engine/io/paths.h"
 
 namespace fuzz {
@@ -20,6 +23,7 @@ inline const std::filesystem::path& DataFolder() {
     auto path = std::filesystem::temp_directory_path() / ("stellapix-fuzz-" + std::to_string(::getpid()));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
+    engine::memory_files::Keep(path.string());
     engine::Paths::SetPersistentDataPath(path.string());
     engine::Log::SetQuiet(true);
     std::atexit([] {
@@ -38,8 +42,7 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
 // Puts the input where the game looks for one of its files.
 inline std::string PlaceFile(const std::string& name, const uint8_t* data, size_t size) {
   const std::string path = (DataFolder() / name).string();
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  engine::WriteFileAtomic(path, Text(data, size));
   return path;
 }
 

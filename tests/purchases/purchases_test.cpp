@@ -373,13 +373,54 @@ TEST_F(PurchasesTest, APurchaseInterruptedByTheGameClosingIsPaidAtTheNextStartAn
   EXPECT_TRUE(log.Contains("was credited before", engine::LogLevel::Warning));
   EXPECT_EQ(StoreDump()["unfinished"], 0);
 
-  // A broken file is reported and ignored.
-  ASSERT_TRUE(engine::WriteFileAtomic(platform::LocalStore::TransactionsPath(), "{not json"));
-  log.Clear();
-  nextRun();
-  EXPECT_TRUE(log.Contains("store_transactions.json is unreadable", engine::LogLevel::Warning));
+}
+
+// A store file the store cannot read is an error, kept aside with what it held, and never written
+// over; the readable purchase in a partly broken file is paid once and the whole file is kept aside.
+TEST_F(PurchasesTest, AnUnreadableTransactionsFileIsKeptAsideAndNoPurchaseInItIsLostOrPaidTwice) {
+  test_support::ExpectedErrors expected{"store_transactions.json is unreadable", "unreadable entr"};
+  test_support::ExpectedErrors expected_faults{"Could not write", "Store: could not write"};  // injected below
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  const int before = data->coins;
+  const std::string path = platform::LocalStore::TransactionsPath();
+
+  const std::string broken = R"([{"id":"local-1-1","product":"com.quellmor.stellapix.pack1"})";
+  ASSERT_TRUE(engine::WriteFileAtomic(path, broken));
+  {
+    engine::LogCapture log;
+    NewStoreRun(data, false);
+    EXPECT_TRUE(log.Contains("store_transactions.json is unreadable (not valid JSON); kept as " + path + ".corrupt",
+                             engine::LogLevel::Error));
+  }
+  EXPECT_EQ(engine::ReadFile(path + ".corrupt"), broken);
   EXPECT_TRUE(IapDump()["initialized"].get<bool>());
+  EXPECT_EQ(data->coins, before);
+  BuyPackOne();
+  Frames();
   EXPECT_EQ(data->coins, before + 3000);
+  EXPECT_EQ(engine::ReadFile(path + ".corrupt"), broken) << "never written over";
+
+  // Partly readable, and the rewrite of the readable part fails: the original stays where it was.
+  const std::string mixed = R"([{"id":"local-2-1","product":"com.quellmor.stellapix.pack1"},{"id":7},)"
+                            R"({"id":"local-2-1","product":"com.quellmor.stellapix.pack1"}])";
+  ASSERT_TRUE(engine::WriteFileAtomic(path, mixed));
+  {
+    engine::LogCapture log;
+    engine::FileFaults::Fail(engine::FileStep::Rename, EIO, engine::FileFaults::Repeat::Once,
+                             "store_transactions.json");
+    platform::LocalStore probe;
+    platform::ConfigurationBuilder nothing;
+    probe.Initialize(nullptr, nothing);
+    engine::FileFaults::Clear();
+    EXPECT_TRUE(log.Contains("store_transactions.json has 1 unreadable entry; kept as " + path + ".corrupt.1",
+                             engine::LogLevel::Error));
+    EXPECT_EQ(probe.State()["unfinished"], 1);
+  }
+  EXPECT_EQ(engine::ReadFile(path), mixed) << "the failed rewrite left the original in place";
+  EXPECT_EQ(engine::ReadFile(path + ".corrupt.1"), mixed);
+  ExpectPaidOnceOverTwoStarts(data, before + 6000);
+  EXPECT_EQ(engine::ReadFile(path + ".corrupt"), broken);
 }
 
 // A purchase whose coins cannot be saved is not confirmed: the store keeps it, and it is paid again at

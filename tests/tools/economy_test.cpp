@@ -61,7 +61,7 @@ TEST(Playtest, WithoutAGameToDriveEveryLevelIsSkippedAndTheRunFails) {
   content::PlaytestOptions options = content::testing::PlaytestOptionsFor(pack, "/bin/false");
   content::PlaytestResult r = content::Playtest(options);
   EXPECT_TRUE(r.report.Has("playtest", "cannot be driven headless"));
-  ASSERT_EQ(r.levels.size(), 5u);
+  ASSERT_EQ(r.levels.size(), 10u);  // five in each of the two languages
   for (const auto& l : r.levels) EXPECT_EQ(l.status, "skipped") << l.category << " " << l.level;
   EXPECT_TRUE(std::filesystem::exists(options.outDir + "/economy.csv"));
   auto chart = engine::LoadTexture(options.outDir + "/economy.png");

@@ -49,10 +49,13 @@ Json Table(bool spanish) {
   for (int k = 0; k < kElementTypeCount; ++k)
     items.push_back({{"key", k}, {"value", std::string(ElementTypeName(static_cast<ElementType>(k))) + (spanish ? " es" : " en")}});
   Json texts = Json::object();
-  for (const NamedText& t : NamedTexts()) texts[std::string(t.name)] = std::string(t.name) + (spanish ? " es" : " en");
+  for (const NamedText& t : NamedTexts()) {
+    const bool filled = t.english.find("{0}") != std::string_view::npos;  // keeps the place of its number
+    texts[std::string(t.name)] = std::string(t.name) + (spanish ? " es" : " en") + (filled ? " {0}" : "");
+  }
   Json letters = Json::array();
   for (char c = 'a'; c <= 'z'; ++c) letters.push_back(std::string(1, c));
-  if (spanish) letters.push_back("ñ");
+  if (spanish) letters.insert(letters.end(), {"ñ", "ó"});
   return {{"tasksData", Json::array({animals, quiz, four, clues})},
           {"gameItems", items},
           {"subCategories", Json::array({{{"iconName", "Groups/nature"}, {"localizedTitle", spanish ? "Naturaleza" : "Nature"},

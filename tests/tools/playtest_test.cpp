@@ -53,6 +53,7 @@ TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
   PlayablePack pack;
   content::PlaytestOptions options = PlaytestOptionsFor(pack, STELLAPIX_BIN);
   options.patience = 5;
+  options.language = "english";  // every language in turn is the next test's
   content::PlaytestResult r = content::Playtest(options);
 
   std::map<std::string, content::LevelOutcome> by;
@@ -103,23 +104,42 @@ TEST(Playtest, PlaysEachCategoryThroughTheGameAndSaysWhatItCouldNotFinish) {
   engine::Paths::SetAssetsPath("");
 }
 
-// One category asked for alone still enters with the balance the campaign before it brings, though the
-// player has no save yet, and the campaign still starts from the settings' coins.
-TEST(Playtest, ACategoryAloneEntersWithTheCampaignsBalance) {
+// Without --language every table is played in turn, each in its own language. One category asked for
+// alone still enters with the balance the campaign before it brings, though the player has no save yet,
+// the campaign still starts from the settings' coins, and the economy report shows that category only.
+TEST(Playtest, EveryLanguagePlaysAndACategoryAloneEntersWithTheCampaignsBalance) {
   engine::LogCapture log;
   PlayablePack pack;
   content::PlaytestOptions options = PlaytestOptionsFor(pack, STELLAPIX_BIN);
   options.patience = 5;
   options.categories = {"Broken"};
   content::PlaytestResult r = content::Playtest(options);
-  ASSERT_FALSE(r.levels.empty());
-  EXPECT_EQ(r.levels[0].category, "Broken");
-  EXPECT_EQ(r.levels[0].status, "passed") << r.levels[0].detail;
+  std::vector<std::string> played;
+  for (const auto& l : r.levels) played.push_back(l.language + " " + l.category + " " + std::to_string(l.level) + " " + l.status);
+  EXPECT_EQ(played, (std::vector<std::string>{"english Broken 1 passed", "english Broken 2 failed", "english Broken 3 skipped",
+                                              "spanish Broken 1 passed", "spanish Broken 2 failed", "spanish Broken 3 skipped"}))
+      << r.Summary();
+  for (const char* table : {"streaming/english.json", "streaming/spanish.json"})
+    EXPECT_TRUE(std::any_of(r.report.findings().begin(), r.report.findings().end(), [&](const content::Finding& f) {
+      return f.check == "playtest" && f.file == table && f.category == "Broken" && f.level == 2;
+    })) << table << "\n" << r.Summary();
+  EXPECT_NE(r.Summary().find("spanish: 1 level(s) passed, 1 failed, 1 skipped"), std::string::npos) << r.Summary();
   EXPECT_FALSE(r.report.Has("economy", "entered with")) << r.Summary();
   EXPECT_FALSE(r.report.Has("economy", "the game starts with")) << r.Summary();
-  auto rows = ReadCsv(options.outDir + "/economy.csv");
-  EXPECT_EQ(rows["Animals 1"].source, "prices");
-  EXPECT_EQ(rows["Broken 1"].source, "game");
+  content::Report loadReport;
+  const content::ContentPack loaded = content::LoadPack(pack.dir(), loadReport);
+  const content::Economy campaign = content::ComputeEconomy(loaded);
+  const auto broken = std::find_if(campaign.rows.begin(), campaign.rows.end(), [](const content::EconomyRow& row) { return row.category == "Broken"; });
+  ASSERT_NE(broken, campaign.rows.begin());
+  for (const char* csv : {"/economy.csv", "/economy-spanish.csv"}) {
+    SCOPED_TRACE(csv);
+    auto rows = ReadCsv(options.outDir + csv);
+    EXPECT_FALSE(rows.count("Animals 1")) << "a category not asked for is in the report";
+    ASSERT_TRUE(rows.count("Broken 1"));
+    EXPECT_EQ(rows["Broken 1"].source, "game");
+    // Entered with what the categories before it paid, by the prices.
+    EXPECT_EQ(rows["Broken 1"].perfect, std::prev(broken)->perfect + loaded.settings.defaultWinReward);
+  }
   engine::Paths::SetAssetsPath("");
 }
 
@@ -134,8 +154,9 @@ TEST(ScreenshotTour, TakesEveryPictureOfANewPlayersWalk) {
   content::TourResult r = content::TakeScreenshots(options);
   EXPECT_EQ(r.problem, "");
   // Two levels: the rewarded video's picture needs a third.
-  EXPECT_EQ(r.taken, (std::vector<std::string>{"language.png", "menu.png", "moregames.png", "level.png", "letters.png",
-                                                "win.png", "hints.png", "store.png", "categories.png", "gallery.png"}));
+  EXPECT_EQ(r.taken, (std::vector<std::string>{"language.png", "menu.png", "chooser.png", "moregames.png", "level.png",
+                                                "letters.png", "win.png", "hints.png", "store.png", "categories.png",
+                                                "gallery.png"}));
   for (const std::string& name : r.taken) {
     auto shot = engine::LoadTexture(options.outDir + "/" + name);
     ASSERT_TRUE(shot) << name;

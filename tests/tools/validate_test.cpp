@@ -88,7 +88,9 @@ const Breakage kBreakages[] = {
     {"clue text missing", [](auto& p) { p.EditTable("english", [](Json& t) { Category(t, "Clues")["Levels"][0]["imageText"] = ""; }); }, "answers", "no clue text", "Clues", 1},
     {"random letters empty", [](auto& p) { p.EditTable("english", [](Json& t) { t["randomLetters"] = Json::array(); }); }, "letters", "randomLetters is empty", "", 0},
     {"group names an unknown category", [](auto& p) { p.EditTable("english", [](Json& t) { t["subCategories"][0]["subcategories"].push_back("Plants"); }); }, "groups", "unknown category \"Plants\"", "", 0},
-    {"table not JSON", [](auto& p) { p.Write("streaming/spanish.json", "{\"tasksData\": ["); }, "table", "not valid JSON", "", 0},
+    {"table not JSON", [](auto& p) { p.Write("streaming/spanish.json", "{\"tasksData\": [\n  {\"name\": \"Ñu\",}\n"); }, "table", "not valid JSON: syntax error at line 2, column 17", "", 0},
+    {"scene no check reads not JSON", [](auto& p) { p.Write("scenes/start_promo.json", "{\"objects\": [\n  {\"name\": \"Promo\"\n  {\"name\": \"x\"}]}"); }, "json", "JSON syntax error at line 3, column 3", "", 0},
+    {"template not JSON, placed", [](auto& p) { p.Write("resources/~PREFABS/Letter.json", "{\n\"name\": \"Letter\",\n\"components\": [}"); }, "json", "JSON syntax error at line 3, column 16", "", 0},
     {"language without a table", [](auto& p) { p.EditSettings([](Json& f) { f["Languages"].push_back("french"); }); }, "table", "the language \"french\" has no table", "", 0},
     {"setting out of range", [](auto& p) { p.EditSettings([](Json& f) { f["fullLettersCount"] = 40; }); }, "settings", "fullLettersCount is 40; it must be within 8..30", "", 0},
     {"float setting out of range", [](auto& p) { p.EditSettings([](Json& f) { f["penSpeed"] = 0.9; }); }, "settings", "penSpeed is 0.9", "", 0},
@@ -127,6 +129,7 @@ TEST_F(ValidateTest, ThingsThatStillWorkAreWarningsOnly) {
   pack.EditTable("spanish", [](Json& t) { Category(t, "Animals")["Levels"].erase(1); });
   pack.EditTable("english", [](Json& t) { t["gameItems"][3]["value"] = ""; });
   pack.EditTable("spanish", [](Json& t) { t["texts"].erase("stay"); });
+  pack.EditTable("spanish", [](Json& t) { t["texts"]["price_scratch"] = "por raspado"; });
   Report report = Validate(pack.dir());
   EXPECT_EQ(report.errors(), 0) << Dump(report);
   EXPECT_TRUE(report.Has("pictures", "the category icon is missing", "Quiz"));
@@ -134,6 +137,48 @@ TEST_F(ValidateTest, ThingsThatStillWorkAreWarningsOnly) {
   EXPECT_TRUE(report.Has("languages", "1 levels, but 2", "Animals"));
   EXPECT_TRUE(report.Has("texts", "the text back_button is empty"));
   EXPECT_TRUE(report.Has("texts", "the named text stay is missing; it shows \"Stay\""));
+  EXPECT_TRUE(report.Has("texts", "the named text price_scratch has no {0}"));
+}
+
+// The category name is the picture folder on every system the game ships to.
+TEST_F(ValidateTest, CategoryNamesThatCannotNameAPictureFolder) {
+  struct Case { const char* name; const char* why; };
+  const Case cases[] = {
+      {"Birds/Owls", "separates folders"}, {"Birds\\Owls", "separates folders"}, {"..", "its parent"},
+      {"Up..", "leads out of the folder"}, {"Birds.", "ends in a dot or a space"}, {"Birds ", "ends in a dot or a space"},
+      {"Tab\tBirds", "control character"}, {"Why?", "Windows refuses"}, {"a:b", "Windows refuses"},
+      {"CON", "device name"}, {"lpt1.birds", "device name"}, {"Ñandúes", nullptr}, {"Con Leche", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixturePack pack;
+    for (const char* language : {"english", "spanish"})
+      pack.EditTable(language, [&](Json& t) { Category(t, "Animals")["name"] = c.name; });
+    Report report = Validate(pack.dir());
+    const bool reported = report.Has("table", "the name cannot be a picture folder", c.name);
+    EXPECT_EQ(reported, c.why != nullptr) << Dump(report);
+    if (c.why) {
+      EXPECT_TRUE(report.Has("table", c.why, c.name)) << Dump(report);
+    }
+  }
+}
+
+// The tray always holds the answer's own tiles, so a letter the tray alphabet lacks leaves the level
+// solvable but gives it away: said once per table, naming the first level of each letter.
+TEST_F(ValidateTest, TrayAlphabetLackingAnAnswersLetterIsNamedOnce) {
+  FixturePack pack;
+  pack.EditTable("spanish", [](Json& t) {
+    Category(t, "Animals")["Levels"][0]["rightAnswer"] = "CAFÉ";
+    Category(t, "Animals")["Levels"][1]["rightAnswer"] = "Té verde";
+  });
+  Report report = Validate(pack.dir());
+  EXPECT_EQ(report.errors(), 0) << Dump(report);
+  int said = 0;
+  for (const auto& f : report.findings()) said += f.check == "letters" && f.file == "streaming/spanish.json";
+  EXPECT_EQ(said, 1) << Dump(report);
+  EXPECT_TRUE(report.Has("letters", "randomLetters lacks letters the answers use: \"é\" (Animals level 1 \"CAFÉ\")")) << Dump(report);
+  pack.EditTable("spanish", [](Json& t) { t["randomLetters"].push_back("É"); });
+  EXPECT_FALSE(Validate(pack.dir()).Has("letters", "randomLetters lacks"));
 }
 
 TEST_F(ValidateTest, TwoWordAnswerLongerThanTheLineGoesOnTwoLinesAndFits) {

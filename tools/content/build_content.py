@@ -46,6 +46,9 @@ NAMED_TEXTS = [
     "language_name", "level_lost_header", "menu_title", "menu_continue", "menu_main_menu", "music", "sounds",
     "more_games", "more_games_subtitle", "close", "share", "watch_video", "looking_for_video", "new_game",
     "play_now", "language_title", "quit_question", "quit", "stay",
+    "price_step", "price_scratch", "price_plank", "price_shot", "need_more_coins", "bet_lost",
+    "category_complete", "category_complete_note", "locked_hint",
+    "language_button", "ads_button", "cloud_button", "coins_multiplier",
 ]
 SOUND_NAMES = [
     "blup", "wrong", "delete", "start", "coins", "trill", "error", "pixelate", "startAim", "shot",

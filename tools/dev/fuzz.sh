@@ -7,6 +7,9 @@
 #   tools/dev/fuzz.sh [SECONDS]            fuzz every target
 #   tools/dev/fuzz.sh --replay             run every corpus file once per target (no fuzzing)
 #   FUZZ_TARGETS="scene time" FUZZ_JOBS=8 tools/dev/fuzz.sh 600
+#   FUZZ_FORK=3 FUZZ_TARGETS=scene tools/dev/fuzz.sh 3600   each target on 3 cores (libFuzzer's -fork)
+#
+# Cores in use: FUZZ_JOBS targets at a time, each on FUZZ_FORK cores when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root="$PWD"
@@ -18,8 +21,9 @@ case "${1:-}" in
   "") ;;
   *) seconds="$1" ;;
 esac
-targets="${FUZZ_TARGETS:-save_file settings language game_list image time notifications store_transactions scene script}"
+targets="${FUZZ_TARGETS:-save_file settings language game_list image time notifications store_transactions purchase_ledger scene script}"
 jobs="${FUZZ_JOBS:-4}"
+fork="${FUZZ_FORK:-}"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTELLAPIX_FUZZ=ON \
   -DSTELLAPIX_WITH_SDL=OFF -DSTELLAPIX_BENCH=OFF >/dev/null
@@ -35,7 +39,7 @@ export SDL_AUDIODRIVER=dummy
 max_len() {
   case "$1" in
     time) echo 128 ;;
-    script | game_list | store_transactions) echo 4096 ;;
+    script | game_list | store_transactions | purchase_ledger) echo 4096 ;;
     image | settings | notifications | save_file) echo 16384 ;;
     *) echo 65536 ;;
   esac
@@ -52,8 +56,14 @@ run_one() {
     # -timeout is generous: on a machine shared with builds, whole-machine stalls of 20 s happen and are
     # not hangs of the game (a real hang still shows).
     "$build/bin/${t}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=60 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$t/" \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$t/" ${fork:+-fork="$fork"} \
       "$build/corpus/$t" "$seeds" >"$log" 2>&1 || rc=$?
+    # A forked run also ends 0 when a worker crashed or ran out of time or memory; its last status line
+    # counts them ("oom/timeout/crash: 0/0/1").
+    if [ -n "$fork" ] && [ "$rc" = 0 ] && grep -E 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' "$log" | tail -n 1 |
+      grep -qvE 'oom/timeout/crash: 0/0/0'; then
+      rc=1
+    fi
   fi
   echo "$rc" >"$build/logs/$t.rc"
 }
@@ -68,7 +78,9 @@ done
 wait
 for t in $targets; do
   if [ "$(cat "$build/logs/$t.rc" 2>/dev/null)" = 0 ]; then
+    # A forked run has no final stats; its status lines start with the runs so far ("#1234: cov: ...").
     runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$build/logs/$t.log" | grep -o '[0-9]*$' || true)"
+    [ -n "$runs" ] || runs="$(grep -oE '^#[0-9]+: cov' "$build/logs/$t.log" | tail -n 1 | grep -oE '[0-9]+' || true)"
     echo "$t: ok${runs:+, $runs runs}"
   else
     failed=1

@@ -22,22 +22,26 @@ void SetEverywhere(Json& node, const std::string& key, const Json& value) {
 
 std::string CopyContent(const std::string& dir, const std::string& out, const std::function<void(Json&)>& edit,
                         std::string* why) {
-  const fs::path scene = fs::path(out) / "scenes/start_services.json";
   std::error_code ec;
   fs::create_directories(out, ec);
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     if (entry.path().filename() == "scenes") fs::copy(entry.path(), fs::path(out) / "scenes", fs::copy_options::recursive, ec);
     else fs::create_directory_symlink(fs::absolute(entry.path()), fs::path(out) / entry.path().filename(), ec);
   }
-  auto json = engine::ParseJson(engine::ReadFile(scene.string()).value_or(""));
-  if (!json) {
-    *why = scene.string() + " cannot be read";
-    return "";
-  }
-  edit(*json);
-  if (!engine::WriteFileAtomic(scene.string(), engine::DumpJson(*json))) {
-    *why = scene.string() + " cannot be written";
-    return "";
+  // DataManager's settings live in scenes/start_services.json in the shipped content, but a pack may
+  // keep them in any scene file, so each is edited.
+  for (const auto& entry : fs::directory_iterator(fs::path(out) / "scenes", ec)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string scene = entry.path().string();
+    auto json = engine::ParseJson(engine::ReadFile(scene).value_or(""));
+    if (!json) continue;  // the validator names a broken scene; the game logs it
+    Json before = *json;
+    edit(*json);
+    if (*json == before) continue;
+    if (!engine::WriteFileAtomic(scene, engine::DumpJson(*json))) {
+      *why = scene + " cannot be written";
+      return "";
+    }
   }
   return out;
 }

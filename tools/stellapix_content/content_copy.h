@@ -12,8 +12,8 @@ namespace content {
 // Sets every `key` in the JSON tree to `value`: the scene file nests the settings in a component.
 void SetEverywhere(engine::Json& node, const std::string& key, const engine::Json& value);
 
-// Makes `out` the copy, with `edit` applied to "scenes/start_services.json" (where DataManager's
-// settings live); "" with `why` set when it cannot.
+// Makes `out` the copy, with `edit` applied to every scene file (DataManager's settings live in
+// "scenes/start_services.json" in the shipped content); "" with `why` set when it cannot.
 std::string CopyContent(const std::string& dir, const std::string& out, const std::function<void(engine::Json&)>& edit,
                         std::string* why);
 

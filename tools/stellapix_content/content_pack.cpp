@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/image/texture.h"
 #include "engine/io/file_util.h"
+#include "engine/io/json_syntax.h"
 #include "engine/io/paths.h"
 #include "engine/io/resource_store.h"
 #include "engine/serialize/scene_file.h"
@@ -156,7 +157,8 @@ ContentPack LoadPack(const std::string& dir, Report& report) {
     }
     auto json = engine::ParseJson(*text);
     if (!json || !json->is_object()) {
-      report.Error("table", table.file, json ? "not a JSON object" : "not valid JSON");
+      const auto syntax = json ? std::nullopt : engine::JsonSyntaxError(*text);
+      report.Error("table", table.file, json ? "not a JSON object" : syntax ? "not valid JSON: syntax error at " + *syntax : "not valid JSON");
       continue;
     }
     std::string why;

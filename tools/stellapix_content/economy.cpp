@@ -23,13 +23,14 @@ int RemoveAnswersPrice(int bet, int answers) {
   return static_cast<int>(answers == 2 ? std::nearbyint(r * 1.8f) : r);
 }
 
-Economy ComputeEconomy(const ContentPack& pack, const GameCoins* game, std::optional<int> start) {
+Economy ComputeEconomy(const ContentPack& pack, const GameCoins* game, std::optional<int> start,
+                       const LanguageTable* table) {
   Economy e;
   const PackSettings& s = pack.settings;
   e.start = start.value_or(s.startCoins);
-  if (pack.tables.empty()) return e;
+  if (!table && pack.tables.empty()) return e;
   std::vector<const TasksDictionary*> order;
-  for (const auto& c : pack.tables.front().data.tasksData) order.push_back(&c);
+  for (const auto& c : (table ? *table : pack.tables.front()).data.tasksData) order.push_back(&c);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->orderNumber < b->orderNumber; });
   const int bets[] = {s.firstBet, s.secondBet, s.thirdBet, s.fourthBet};
   int coins[3] = {e.start, e.start, e.start};
@@ -91,6 +92,15 @@ Economy ComputeEconomy(const ContentPack& pack, const GameCoins* game, std::opti
       e.rows.push_back({c->name, n, coins[0], coins[1], coins[2], fromGame});
     }
   }
+  return e;
+}
+
+Economy OnlyCategories(Economy e, const std::vector<std::string>& categories) {
+  if (categories.empty()) return e;
+  auto chosen = [&](const std::string& name) { return std::find(categories.begin(), categories.end(), name) != categories.end(); };
+  std::erase_if(e.rows, [&](const EconomyRow& r) { return !chosen(r.category); });
+  // A stuck line starts with the category's name and " level ".
+  std::erase_if(e.stuck, [&](const std::string& line) { return !chosen(line.substr(0, line.find(" level "))); });
   return e;
 }
 

@@ -34,8 +34,12 @@ struct Economy {
 };
 
 // `game` given: its figures replace the model's, and the balances follow them, so what a hint buyer
-// can afford afterwards follows what the game charged.
-Economy ComputeEconomy(const ContentPack& pack, const GameCoins* game = nullptr, std::optional<int> start = {});
+// can afford afterwards follows what the game charged. `table`: the language whose answers set the
+// letter prices (default: the first).
+Economy ComputeEconomy(const ContentPack& pack, const GameCoins* game = nullptr, std::optional<int> start = {},
+                       const LanguageTable* table = nullptr);
+// The rows (and stuck players) of `categories` only, their balances still the whole campaign's.
+Economy OnlyCategories(Economy e, const std::vector<std::string>& categories);
 std::string EconomyCsv(const Economy& e);
 bool WriteEconomyChart(const Economy& e, const std::string& pngPath);  // three lines over the levels
 

@@ -27,8 +27,9 @@ int Price(const Json& d, size_t hint) {
 
 class Walk {
  public:
-  Walk(GameProcess& game, const StateVisitor& visit, std::string prefix)
-      : game_(game), player_(game, kPerfect, kPatience), visit_(visit), prefix_(std::move(prefix)) {}
+  Walk(GameProcess& game, const StateVisitor& visit, std::string prefix, std::string language)
+      : game_(game), player_(game, kPerfect, kPatience), visit_(visit), prefix_(std::move(prefix)),
+        language_(std::move(language)) {}
 
   // The level on screen after the window took each shape in turn, and after it went back to `screen`.
   bool Resizes(const std::string& level) {
@@ -44,9 +45,13 @@ class Walk {
     if (!Look("frames 60")) return false;
     // A first start asks for the language.
     if (Exists("LanguagePopup")) {
-      if (!Visit("language") || !Look("tap english\nframes 60")) return false;
+      if (!Visit("language") || !Look("tap Field/" + language_ + "\nframes 60")) return false;
     }
     if (!Visit("menu")) return false;
+    // The chooser again, opened from the menu: in the language chosen, marking it.
+    if (Active("Canvas/language") &&
+        (!Look("tap Canvas/language\nwait 0.5") || !Visit("chooser") || !Look("key escape\nframes 10")))
+      return false;
     // The maker's other games, offered from the menu.
     if (!Look("tap moreGames\nwait 1") || !Visit("moregames") || !Look("tap closeMoreGames\nwait 0.5")) return false;
     if (!Look("tap play\nframes 60") || !Visit("browser")) return false;
@@ -174,6 +179,7 @@ class Walk {
   LevelPlayer player_;
   const StateVisitor& visit_;
   std::string prefix_;
+  std::string language_;
 };
 
 }  // namespace
@@ -183,10 +189,14 @@ std::string WalkGame(const WalkOptions& options, const StateVisitor& visit) {
   const ContentPack pack = LoadPack(options.dir, ignored);
   std::map<std::string, int> lengths;
   std::vector<const TasksDictionary*> others;  // the first category of every other kind
-  if (!pack.tables.empty()) {
+  const LanguageTable* table = pack.tables.empty() ? nullptr : &pack.tables.front();
+  for (const LanguageTable& t : pack.tables)
+    if (t.name == options.language) table = &t;
+  const std::string language = table ? table->name : options.language;
+  if (table) {
     std::set<GameType> seen;
     std::vector<const TasksDictionary*> order;
-    for (const TasksDictionary& c : pack.tables.front().data.tasksData) {
+    for (const TasksDictionary& c : table->data.tasksData) {
       lengths[c.name] = static_cast<int>(c.Levels.size());
       order.push_back(&c);
     }
@@ -213,7 +223,7 @@ std::string WalkGame(const WalkOptions& options, const StateVisitor& visit) {
     return problem;
   };
   std::string problem = run("tour", {}, [&](GameProcess& game) {
-    Walk w(game, visit, "");
+    Walk w(game, visit, "", language);
     w.resizes = options.resizes;
     w.screen = options.screen;
     w.Tour(lengths);
@@ -222,7 +232,7 @@ std::string WalkGame(const WalkOptions& options, const StateVisitor& visit) {
   for (const TasksDictionary* c : others) {
     if (!problem.empty() || !options.everyKind) break;
     problem = run(c->name, {"--category", c->name}, [&](GameProcess& game) {
-      Walk w(game, visit, c->name + ": ");
+      Walk w(game, visit, c->name + ": ", language);
       w.Kind(c->gameType == GameType::ChoseAnAnswer, static_cast<int>(c->Levels.size()));
       return w.problem.empty() ? "" : c->name + ": " + w.problem;
     });

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -170,6 +171,8 @@ class CoinCheck {
 // What the quit question logs when the player quits; the monkey's run ends there, passed.
 constexpr const char* kQuitLine = "Quit: the player left from the main menu";
 constexpr const char* kPlayerQuit = "\x01player quit";
+// The quit question's Quit button: a memory soak stays in one game, so with --stay it is never pressed.
+constexpr std::string_view kQuitButton = "QuitPopup/Panel/quit";
 
 MonkeyResult RunMonkey(const MonkeyOptions& options) {
   MonkeyResult result;
@@ -246,7 +249,11 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
   }
   result.minCoins = result.maxCoins = state->value("coins", 0);
   for (int event = 1; event <= options.events; ++event) {
-    const std::string commands = maker.Next(TappablesOf(game.printed()));
+    const std::vector<Tappable> tappable = TappablesOf(game.printed());
+    // A random tap anywhere could still land on Quit, so the question is answered at once: back.
+    const bool asked = std::any_of(tappable.begin(), tappable.end(),
+                                   [](const Tappable& t) { return t.path.ends_with(kQuitButton); });
+    const std::string commands = options.stay && asked ? "key escape\nframes 3" : maker.Next(tappable);
     script += "# event " + std::to_string(event) + "\n" + commands + "\n";
     state = game.Send(commands + "\ntappable", kEventTimeoutSeconds);
     result.eventsRun = event;
@@ -312,6 +319,7 @@ int MonkeyCommand(const std::vector<std::string>& args, const std::string& defau
       options.events = static_cast<int>(value), ++i;
     else if (a == "--max-growth-mb" && hasValue && number(args[i + 1], &value)) options.maxGrowthMb = value, ++i;
     else if (a == "--out" && hasValue) options.outDir = args[++i];
+    else if (a == "--stay") options.stay = true;
     else if (a.empty() || a[0] == '-' || !options.dir.empty()) return 2;
     else options.dir = a;
   }

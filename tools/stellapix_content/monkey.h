@@ -21,6 +21,7 @@ struct MonkeyOptions {
   std::string gameBinary;   // "" = the stellapix next to this program
   std::string outDir;       // the game's data folder, log and replay script go here; "" = a temporary folder
   double maxGrowthMb = 4;   // below 0: memory is not checked (sanitizer builds keep freed memory aside)
+  bool stay = false;        // never answer the quit question with Quit: a long run stays in one game
 };
 
 struct MonkeyResult {
@@ -45,7 +46,7 @@ struct MonkeyResult {
 
 MonkeyResult RunMonkey(const MonkeyOptions& options);
 
-// `monkey [DIR] --seed N --events M [--json] [--out FOLDER] [--max-growth-mb X]`: the exit code of the
+// `monkey [DIR] --seed N --events M [--json] [--out FOLDER] [--max-growth-mb X] [--stay]`: the exit code of the
 // command (0 passed, 1 a check failed, 2 bad arguments). `defaultDir` is used without a DIR.
 int MonkeyCommand(const std::vector<std::string>& args, const std::string& defaultDir);
 

@@ -134,47 +134,29 @@ bool ModeMissingInLog(GameType kind, const std::string& log) {
   return false;
 }
 
-}  // namespace
-
-std::string PlaytestResult::Summary() const {
-  int passed = 0, failed = 0, skipped = 0;
-  for (const auto& l : levels) (l.status == "passed" ? passed : l.status == "failed" ? failed : skipped)++;
-  std::string out = report.ToText();
-  out += std::to_string(passed) + " level(s) passed, " + std::to_string(failed) + " failed, " + std::to_string(skipped) + " skipped\n";
-  return out;
+void Mark(LevelOutcome& o, const char* status, std::string detail) {
+  o.status = status;
+  o.detail = std::move(detail);
 }
 
-PlaytestResult Playtest(const PlaytestOptions& given) {
-  PlaytestResult result;
-  Report loadReport;
-  ContentPack pack = LoadPack(given.dir, loadReport);
-  for (const Finding& f : loadReport.findings())
-    if (f.severity == Severity::Error) result.report.Add(f);
-  if (pack.tables.empty()) return result;
-  const LanguageTable* chosen = &pack.tables.front();
-  if (!given.language.empty()) {
-    auto it = std::find_if(pack.tables.begin(), pack.tables.end(), [&](const LanguageTable& t) { return t.name == given.language; });
-    if (it == pack.tables.end()) {
-      result.report.Error("playtest", "", "no language table \"" + given.language + "\" in the content");
-      return result;
-    }
-    chosen = &*it;
-  }
-  const LanguageTable& table = *chosen;
-
+// Plays the campaign of one language table; its economy goes to `economyName`.csv and .png in the
+// report folder. `alone`: the game is started on a copy of the content that ships only this language,
+// so it plays in it without asking.
+void PlayTable(const ContentPack& pack, const LanguageTable& table, const PlaytestOptions& given, bool alone,
+               const std::string& economyName, PlaytestResult& result) {
   std::string pattern = (fs::temp_directory_path() / "stellapix-playtest-XXXXXX").string();
   const char* made = mkdtemp(pattern.data());
   const std::string work = made ? made : pattern;
   PlaytestOptions options = given;
-  // The game plays the one language it ships with, without asking.
-  if (!options.language.empty()) {
+  options.language = table.name;
+  if (alone) {
     std::string why;
     options.dir = CopyContent(given.dir, work + "/content", [&](Json& scene) {
       SetEverywhere(scene, "Languages", Json::array({options.language}));
     }, &why);
     if (options.dir.empty()) {
       result.report.Error("playtest", "", why);
-      return result;
+      return;
     }
   }
   const std::string binary = options.gameBinary.empty() ? GameBinaryNextToTool() : options.gameBinary;
@@ -208,7 +190,7 @@ PlaytestResult Playtest(const PlaytestOptions& given) {
         std::find(options.categories.begin(), options.categories.end(), c->name) == options.categories.end())
       continue;
     std::vector<LevelOutcome>& outcomes = byCategory[c->name];
-    for (int n = 1; n <= count; ++n) outcomes.push_back({c->name, n, "skipped", ""});
+    for (int n = 1; n <= count; ++n) outcomes.push_back({c->name, n, "skipped", "", table.name});
     std::string skip;
     if (!driverWorks) skip = "no automation driver";
     else if (!KindHasMode(c->gameType, gameLog)) skip = "the game has no mode for this kind yet";
@@ -276,15 +258,14 @@ PlaytestResult Playtest(const PlaytestOptions& given) {
         const PlayerRun& run = runs[static_cast<size_t>(p)];
         const std::string who = p == kPerfect ? "" : std::string(" by the ") + kPlayerNames[p] + " player";
         if (!run.startProblem.empty()) {
-          o = n == 1 ? LevelOutcome{c->name, n, "failed", run.startProblem + who}
-                     : LevelOutcome{c->name, n, "skipped", "the category could not be started" + who};
+          Mark(o, n == 1 ? "failed" : "skipped", n == 1 ? run.startProblem + who : "the category could not be started" + who);
         } else if (static_cast<size_t>(n) > run.levels.size()) {
-          o = {c->name, n, "skipped", "an earlier level of the category could not be finished" + who};
+          Mark(o, "skipped", "an earlier level of the category could not be finished" + who);
         } else if (const LevelPlayer::Level& l = run.levels[static_cast<size_t>(n - 1)]; !l.finished) {
-          o = {c->name, n, "failed", l.why + who};
+          Mark(o, "failed", l.why + who);
         } else {
           coins[static_cast<size_t>(p)] = l.coinsAfter - l.coinsBefore;
-          if (p == kPerfect) o = {c->name, n, "passed", ""};
+          if (p == kPerfect) Mark(o, "passed", "");
         }
       }
       if (o.status == "failed") result.report.Error("playtest", table.file, "cannot be finished: " + o.detail, c->name, n);
@@ -306,22 +287,67 @@ PlaytestResult Playtest(const PlaytestOptions& given) {
   for (const TasksDictionary* c : order)
     for (LevelOutcome& o : byCategory[c->name]) result.levels.push_back(std::move(o));
 
-  // Economy: the game's figures where it played, the prices elsewhere.
+  // Economy: the game's figures where it played, the prices elsewhere; the campaign's balances, shown
+  // for the categories asked for.
   fs::create_directories(options.outDir, ec);
-  Economy economy = ComputeEconomy(pack, &gameCoins, gameStart);
+  const Economy economy = OnlyCategories(ComputeEconomy(pack, &gameCoins, gameStart, &table), options.categories);
   if (gameStart && *gameStart != pack.settings.startCoins)
     result.report.Warning("economy", kStartScene, "the game starts with " + std::to_string(*gameStart) +
                           " coins, DataManager.startCoins says " + std::to_string(pack.settings.startCoins));
-  if (!engine::WriteFileAtomic(options.outDir + "/economy.csv", EconomyCsv(economy)))
-    result.report.Error("economy", options.outDir + "/economy.csv", "the table cannot be written");
-  if (!WriteEconomyChart(economy, options.outDir + "/economy.png"))
-    result.report.Error("economy", options.outDir + "/economy.png", "the chart cannot be written");
+  const std::string csv = options.outDir + "/" + economyName + ".csv", chart = options.outDir + "/" + economyName + ".png";
+  if (!engine::WriteFileAtomic(csv, EconomyCsv(economy))) result.report.Error("economy", csv, "the table cannot be written");
+  if (!WriteEconomyChart(economy, chart)) result.report.Error("economy", chart, "the chart cannot be written");
   for (const std::string& s : economy.stuck) result.report.Warning("economy", table.file, s);
-  for (const EconomyRow& r : economy.rows)
-    result.economy.push_back({static_cast<int>(result.economy.size()) + 1, r.perfect, r.oneLetter, r.solver});
+  if (result.economy.empty())
+    for (const EconomyRow& r : economy.rows)
+      result.economy.push_back({static_cast<int>(result.economy.size()) + 1, r.perfect, r.oneLetter, r.solver});
 
   fs::remove_all(work, ec);
+}
+
+}  // namespace
+
+PlaytestResult Playtest(const PlaytestOptions& given) {
+  PlaytestResult result;
+  Report loadReport;
+  ContentPack pack = LoadPack(given.dir, loadReport);
+  for (const Finding& f : loadReport.findings())
+    if (f.severity == Severity::Error) result.report.Add(f);
+  if (pack.tables.empty()) return result;
+  std::vector<const LanguageTable*> tables;
+  for (const LanguageTable& t : pack.tables)
+    if (given.language.empty() || t.name == given.language) tables.push_back(&t);
+  if (tables.empty()) {
+    result.report.Error("playtest", "", "no language table \"" + given.language + "\" in the content");
+    return result;
+  }
+  // Every language in turn, each alone in its own copy when the pack has more than one; the first
+  // one's economy is "economy", the others' "economy-<language>".
+  for (const LanguageTable* t : tables) {
+    const bool first = t == tables.front();
+    PlayTable(pack, *t, given, pack.tables.size() > 1 || !given.language.empty(), first ? "economy" : "economy-" + t->name, result);
+  }
   return result;
+}
+
+std::string PlaytestResult::Summary() const {
+  // Per language in play order, then the whole run.
+  std::vector<std::pair<std::string, std::array<int, 3>>> counts;
+  std::array<int, 3> all{};
+  for (const auto& l : levels) {
+    if (counts.empty() || counts.back().first != l.language) counts.push_back({l.language, {}});
+    const size_t k = l.status == "passed" ? 0 : l.status == "failed" ? 1 : 2;
+    ++counts.back().second[k];
+    ++all[k];
+  }
+  auto line = [](const std::array<int, 3>& c) {
+    return std::to_string(c[0]) + " level(s) passed, " + std::to_string(c[1]) + " failed, " + std::to_string(c[2]) + " skipped\n";
+  };
+  std::string out = report.ToText();
+  if (counts.size() > 1)
+    for (const auto& [language, c] : counts) out += language + ": " + line(c);
+  out += line(all);
+  return out;
 }
 
 }  // namespace content

@@ -14,8 +14,8 @@ struct PlaytestOptions {
   std::string dir;         // content folder
   std::string outDir;      // where economy.csv and economy.png go
   std::string gameBinary;  // "" = the stellapix next to this program
-  std::vector<std::string> categories;  // empty = all
-  std::string language;    // the table to play ("spanish"); "" = the first
+  std::vector<std::string> categories;  // empty = all; also limits the economy report to them
+  std::string language;    // the table to play ("spanish"); "" = every table, one after the other
   double patience = 20;    // game seconds to wait for any one thing (a scene, a popup) before giving up
 };
 
@@ -24,6 +24,7 @@ struct LevelOutcome {
   int level = 0;
   std::string status;  // "passed", "failed", "skipped"
   std::string detail;
+  std::string language;  // the table it was played in
 };
 
 struct EconomyPoint {
@@ -34,7 +35,7 @@ struct EconomyPoint {
 struct PlaytestResult {
   Report report;  // failed levels are errors, skipped kinds warnings
   std::vector<LevelOutcome> levels;
-  std::vector<EconomyPoint> economy;
+  std::vector<EconomyPoint> economy;  // the first language's
   std::string Summary() const;
 };
 

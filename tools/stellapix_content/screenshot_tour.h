@@ -1,8 +1,9 @@
 #pragma once
 // `stellapix-content screenshots`: walks a new player through the real game headless and takes the
-// pictures the README shows: the language chooser, the main menu, a level, a level with letters
-// placed, the hint popup, the win popup, the category list with progress, and the gallery of a
-// finished category. The trays come from a fixed seed, so the pictures are the same on every run.
+// pictures the README shows: the language chooser, the main menu, the chooser opened from it, a level, a level with letters
+// placed, the hint popup, the store sheet, a rewarded video, the win popup, the category list with
+// progress, and the gallery of a finished category, in the language and at the screen size asked
+// for. The trays come from a fixed seed, so the pictures are the same on every run.
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ struct TourOptions {
   std::string outDir;      // where the PNGs go
   std::string gameBinary;  // "" = the stellapix next to this program
   std::string screen = "540x960";  // the frame size, as the window shows it by default
+  std::string language;            // chosen at the first start; "" = the first table's
+  // A later language of one run: leave out the pictures that do not depend on it, the first start's
+  // chooser (shown before a language is chosen) and the stand-ins for the phone's store sheet and a
+  // playing advertisement (their words are the store's and the ad network's, not the table's).
+  bool laterLanguage = false;
 };
 
 struct TourResult {

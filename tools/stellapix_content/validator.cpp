@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -11,6 +12,8 @@
 #include "data/named_texts.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/io/json_syntax.h"
 #include "engine/io/resource_store.h"
 #include "engine/render/font.h"
 #include "engine/text/unicode.h"
@@ -39,6 +42,29 @@ std::string Trim(const std::string& s) {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
+// Why a category name cannot be the name of its picture folder on every system a game ships to, or
+// "" when it can. Windows refuses some characters and device names, drops a trailing dot or space
+// (so "Birds." would share "Birds"'s pictures), and a separator or ".." leads out of the folder.
+std::string FolderNameProblem(const std::string& name) {
+  if (name == "." || name == "..") return Quote(name) + " is the folder itself or its parent";
+  for (char32_t ch : engine::DecodeUtf8(name)) {
+    if (ch < 0x20 || ch == 0x7F) return "it holds a control character";
+    if (ch == U'/' || ch == U'\\') return "it holds " + Quote(engine::EncodeUtf8(ch)) + ", which separates folders";
+    if (std::u32string_view(U"<>:\"|?*").find(ch) != std::u32string_view::npos)
+      return "it holds " + Quote(engine::EncodeUtf8(ch)) + ", which Windows refuses in a file name";
+  }
+  if (name.find("..") != std::string::npos) return "it holds \"..\", which leads out of the folder";
+  if (name.back() == '.' || name.back() == ' ') return "it ends in a dot or a space, which Windows drops";
+  if (name.front() == ' ') return "it starts with a space";
+  // Device names, also before an extension ("con.png" is the console too).
+  std::string stem = engine::ToLower(name.substr(0, name.find('.')));
+  static const std::set<std::string> kDevices = {"con", "prn", "aux", "nul", "com1", "com2", "com3", "com4", "com5",
+                                                 "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4",
+                                                 "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+  if (kDevices.count(stem)) return Quote(name) + " is a device name Windows reserves";
+  return "";
+}
+
 class Checker {
  public:
   Checker(ContentPack& pack, Report& report) : pack_(pack), report_(report) {}
@@ -55,8 +81,10 @@ class Checker {
       CheckGroups(t);
       CheckFlag(t);
     }
+    ReportTrayAlphabets();
     CheckAcrossLanguages();
     CheckPictures();
+    CheckJsonSyntax();
     CheckSettings();
     CheckTemplates();
     CheckSounds();
@@ -83,8 +111,8 @@ class Checker {
       std::string name = c.value("name", Json()).is_string() ? c["name"].get<std::string>() : "";
       if (name.empty()) report_.Error("table", t.file, where + " has no \"name\"");
       else if (!names.insert(name).second) report_.Error("table", t.file, "the category name is used twice", name);
-      else if (!engine::Resources::Normalise(name + "/1") || name.find_first_of("/\\") != std::string::npos)
-        report_.Error("table", t.file, "the name cannot be a picture folder (no '/', '\\' or '..')", name);
+      else if (std::string why = FolderNameProblem(name); !why.empty())
+        report_.Error("table", t.file, "the name cannot be a picture folder: " + why, name);
       if (!c.contains("gameType") || !c["gameType"].is_number_integer())
         report_.Error("table", t.file, "\"gameType\" is missing or not an integer", name);
       else if (int k = c["gameType"].get<int>(); k < 0 || k >= kGameTypeCount)
@@ -166,7 +194,13 @@ class Checker {
         report_.Warning("texts", t.file, "the named text " + name + " is missing; it shows \"" + std::string(named.english) + "\"");
       else if (Trim(texts[name].get<std::string>()).empty())
         report_.Warning("texts", t.file, "the named text " + name + " is empty");
-      else CheckDrawable(t.file, texts[name].get<std::string>(), "the named text " + name, {}, 0, false);
+      else {
+        const std::string text = texts[name].get<std::string>();
+        CheckDrawable(t.file, text, "the named text " + name, {}, 0, false);
+        // A price or a name the game fills in has to have its place in the text, or the player never reads it.
+        if (named.english.find("{0}") != std::string_view::npos && text.find("{0}") == std::string::npos)
+          report_.Warning("texts", t.file, "the named text " + name + " has no {0}; what the game fills in there does not show");
+      }
     }
   }
 
@@ -219,8 +253,34 @@ class Checker {
         report_.Warning("answers", file, "the answer " + Quote(answer) + " holds " + Quote(engine::EncodeUtf8(ch)) + ", which is not a letter; it becomes a tile", c.name, n);
     }
     CheckDrawable(file, engine::ToUpper(answer), "the answer " + Quote(answer), c.name, n, true);
+    NoteTrayAlphabet(t, c.name, n, answer);
     CheckFit(file, c.name, n, answer);
     CheckTray(file, c.name, n, answer);
+  }
+
+  // The tray always holds the answer's own tiles, so a letter the tray alphabet lacks keeps the level
+  // solvable, but such a tile is never filler: an "é" on the tray is always right and gives the answer
+  // away. Collected per table and said once, with the first level that needs each letter.
+  void NoteTrayAlphabet(const LanguageTable& t, const std::string& category, int n, const std::string& answer) {
+    std::set<char32_t> alphabet;
+    for (char32_t c : t.data.randomLetters) alphabet.insert(engine::ToLower(c));
+    auto& missing = trayGaps_[t.file];
+    for (char32_t ch : engine::DecodeUtf8(answer)) {
+      const char32_t lower = engine::ToLower(ch);
+      if (ch != U' ' && engine::IsLetter(ch) && !alphabet.count(lower) && !missing.count(lower))
+        missing[lower] = category + " level " + std::to_string(n) + " " + Quote(answer);
+    }
+  }
+
+  void ReportTrayAlphabets() {
+    for (const auto& [file, missing] : trayGaps_) {
+      if (missing.empty()) continue;
+      std::string list;
+      for (const auto& [letter, first] : missing)
+        list += (list.empty() ? "" : ", ") + Quote(engine::EncodeUtf8(letter)) + " (" + first + ")";
+      report_.Warning("letters", file, "randomLetters lacks letters the answers use: " + list +
+                      "; those tiles are never filler, so they give the answer away");
+    }
   }
 
   // The tray's cells are sized for fullLettersCount tiles; an answer with more letters than that
@@ -565,6 +625,28 @@ class Checker {
                     "the explanation has no LocalizedText; tutorial pointers would show no text");
   }
 
+  // ---- JSON syntax of every scene, template and animation: the checks above only read the files they
+  // need, and a broken one they skip would fail only when the game loads it. Tables are read (and a
+  // syntax error placed) when the pack is loaded. ----
+  void CheckJsonSyntax() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const char* folder : {"scenes", "resources", "animations"}) {
+      std::error_code ec;
+      const fs::path root = fs::path(pack_.dir) / folder;
+      for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+           !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+          files.push_back(fs::relative(it->path(), pack_.dir, ec).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& rel : files) {
+      auto text = engine::ReadFile((std::filesystem::path(pack_.dir) / rel).string());
+      if (!text) report_.Error("json", rel, "cannot be read");
+      else if (auto error = engine::JsonSyntaxError(*text)) report_.Error("json", rel, "JSON syntax error at " + *error);
+    }
+  }
+
   // ---- sounds the game plays by name ----
   void CheckSounds() {
     static const char* names[] = {"blup", "wrong", "delete", "start", "coins", "trill", "error", "pixelate",
@@ -614,6 +696,7 @@ class Checker {
   std::map<std::string, CategoryInfo> categories_;
   std::set<GameType> kinds_;
   std::set<std::string> checkedIcons_;
+  std::map<std::string, std::map<char32_t, std::string>> trayGaps_;  // table -> letter -> first level using it
   int answerButtons_ = 0;
   int fourSlots_ = 4;  // the template's slots; four until it says otherwise
   bool fourSlotsDeclared_ = false;

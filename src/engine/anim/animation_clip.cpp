@@ -1,9 +1,9 @@
 #include "engine/anim/animation_clip.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/io/json_record.h"
 
 namespace engine {
 
@@ -70,7 +70,9 @@ namespace {
 bool ReadValue(const Json& v, int components, std::array<float, 4>& out) {
   out = {};
   if (v.is_number()) {
-    float f = v.get<float>();
+    auto number = CheckedNumber<float>(v);
+    if (!number) return false;
+    const float f = *number;
     for (int i = 0; i < components; ++i) out[i] = f;
     if (components == 4) out = {1, 1, 1, f};  // a lone number on a colour track means its alpha
     return true;
@@ -82,8 +84,9 @@ bool ReadValue(const Json& v, int components, std::array<float, 4>& out) {
   if (!v.is_array() || v.size() < static_cast<size_t>(components == 4 ? 3 : components) || v.size() > 4) return false;
   if (components == 4) out[3] = 1;
   for (size_t i = 0; i < v.size() && i < 4; ++i) {
-    if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    auto number = CheckedNumber<float>(v[i]);
+    if (!number) return false;
+    out[i] = *number;
   }
   return true;
 }
@@ -108,8 +111,9 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& json, std::stri
     clip.loop = json["loop"].get<bool>();
   }
   if (json.contains("speed")) {
-    if (!json["speed"].is_number() || json["speed"].get<float>() <= 0) return fail("\"speed\" must be a positive number");
-    clip.speed = json["speed"].get<float>();
+    auto speed = CheckedNumber<float>(json["speed"]);
+    if (!speed || *speed <= 0) return fail("\"speed\" must be a positive number");
+    clip.speed = *speed;
   }
   if (json.contains("onEnd")) {
     const Json& e = json["onEnd"];
@@ -150,11 +154,14 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& json, std::stri
       key.easing = default_easing;
       const Json* value = nullptr;
       if (k.is_array() && k.size() == 2) {
-        if (!k[0].is_number()) return fail("a key's time must be a number");
-        key.time = k[0].get<float>();
+        auto time = CheckedNumber<float>(k[0], 0.0f);
+        if (!time) return fail("a key's time must be a number of 0 or more");
+        key.time = *time;
         value = &k[1];
-      } else if (k.is_object() && k.contains("t") && k["t"].is_number() && k.contains("v")) {
-        key.time = k["t"].get<float>();
+      } else if (k.is_object() && k.contains("t") && k.contains("v")) {
+        auto time = CheckedNumber<float>(k["t"], 0.0f);
+        if (!time) return fail("a key's time must be a number of 0 or more");
+        key.time = *time;
         value = &k["v"];
         if (k.contains("easing")) {
           auto e = k["easing"].is_string() ? ParseEasing(k["easing"].get<std::string>()) : std::nullopt;
@@ -164,7 +171,6 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& json, std::stri
       } else {
         return fail("a key must be [time, value] or {\"t\": time, \"v\": value}");
       }
-      if (!std::isfinite(key.time) || key.time < 0) return fail("a key's time must be 0 or more");
       if (!ReadValue(*value, track.Components(), key.value)) return fail("a key's value does not fit its property");
       if (!track.keys.empty() && key.time < track.keys.back().time) return fail("keys must be in time order");
       track.keys.push_back(key);
@@ -174,8 +180,9 @@ std::optional<AnimationClip> AnimationClip::FromJson(const Json& json, std::stri
   }
   clip.length = last_key;
   if (json.contains("length")) {
-    if (!json["length"].is_number() || json["length"].get<float>() < 0) return fail("\"length\" must be 0 or more");
-    clip.length = std::max(last_key, json["length"].get<float>());
+    auto length = CheckedNumber<float>(json["length"], 0.0f);
+    if (!length) return fail("\"length\" must be 0 or more");
+    clip.length = std::max(last_key, *length);
   }
   if (clip.loop && clip.length <= 0) return fail("a looping clip needs a length above 0");
   return clip;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/io/json_record.h"
 
 namespace engine {
 
@@ -53,9 +54,9 @@ std::optional<AnimatorController> AnimatorController::FromJson(const Json& json,
       state.clip = state.name;
       if (!ReadText(s, "clip", state.clip)) return fail("state \"" + state.name + "\": \"clip\" must be text");
       if (s.contains("speed")) {
-        if (!s["speed"].is_number() || s["speed"].get<float>() <= 0)
-          return fail("state \"" + state.name + "\": \"speed\" must be a positive number");
-        state.speed = s["speed"].get<float>();
+        auto speed = CheckedNumber<float>(s["speed"]);
+        if (!speed || *speed <= 0) return fail("state \"" + state.name + "\": \"speed\" must be a positive number");
+        state.speed = *speed;
       }
     } else {
       return fail("a state must be a name or an object");

@@ -29,7 +29,8 @@ std::string EscapeTerminalControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    if (c == '\n') out += c;
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n' || (byte >= 0x20 && byte != 0x7f)) out += c;
     else out += EscapeControls(std::string_view(&c, 1));
   }
   return out;

@@ -15,6 +15,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/file_faults.h"
+#include "engine/io/memory_files.h"
 
 namespace engine {
 namespace {
@@ -71,6 +72,7 @@ std::string Describe(FileStep step, int error) {
 }  // namespace
 
 std::optional<std::string> ReadFile(const std::string& path) {
+  if (memory_files::Covers(path)) return memory_files::Read(path);
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return std::nullopt;
   std::string out;
@@ -85,6 +87,12 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 LimitedRead ReadFileLimited(const std::string& path, size_t max_bytes) {
   LimitedRead result;
+  if (memory_files::Covers(path)) {
+    auto bytes = memory_files::Read(path);
+    if (!bytes) return result;
+    if (bytes->size() > max_bytes) return {LimitedRead::Status::TooLarge, {}};
+    return {LimitedRead::Status::Ok, std::move(*bytes)};
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     result.status = errno == ENOENT ? LimitedRead::Status::Missing : LimitedRead::Status::Unreadable;
@@ -114,11 +122,16 @@ LimitedRead ReadFileLimited(const std::string& path, size_t max_bytes) {
 }
 
 bool FileExists(const std::string& path) {
+  if (memory_files::Covers(path)) return memory_files::Read(path).has_value();
   std::error_code ec;
   return fs::is_regular_file(path, ec);
 }
 
 bool DeleteFile(const std::string& path) {
+  if (memory_files::Covers(path)) {
+    memory_files::Delete(path);
+    return true;
+  }
   if (file_faults::NextStep() != file_faults::Step::Land) return false;
   std::error_code ec;
   fs::remove(path, ec);
@@ -131,7 +144,22 @@ bool EnsureDirectory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool RenameFile(const std::string& from, const std::string& to, std::string* why) {
+  if (memory_files::Covers(from) && memory_files::Covers(to)) {
+    if (memory_files::Rename(from, to)) return true;
+    if (why) *why = std::strerror(ENOENT);
+    return false;
+  }
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (why) *why = std::strerror(errno);
+  return false;
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  if (memory_files::Covers(path)) {
+    memory_files::Write(path, bytes);
+    return true;
+  }
   const fs::path folder = fs::path(path).parent_path();
   if (!folder.empty()) EnsureDirectory(folder.string());
   FileFaults::WriteBegins(path, bytes);
@@ -194,6 +222,10 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes, std::string* why) {
+  if (memory_files::Covers(path)) {
+    memory_files::Append(path, bytes);
+    return true;
+  }
   int fd = -1;
   auto fail = [&](FileStep step, int error) {
     if (fd >= 0) ::close(fd);
@@ -209,6 +241,18 @@ bool AppendToFile(const std::string& path, std::string_view bytes, std::string* 
     return fail(FileStep::Write, error);
   if ((error = CloseStep(fd, path))) return fail(FileStep::Close, error);
   return true;
+}
+
+std::optional<std::string> KeepAside(const std::string& path, bool copy, std::string* why) {
+  std::error_code ec;
+  std::string aside = path + ".corrupt";
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n)
+    aside = path + ".corrupt." + std::to_string(n);
+  if (copy) fs::copy_file(path, aside, fs::copy_options::none, ec);
+  else fs::rename(path, aside, ec);
+  if (!ec) return aside;
+  if (why) *why = ec.message();
+  return std::nullopt;
 }
 
 bool DeleteTreeInside(const std::string& root, const std::string& path) {

@@ -4,7 +4,9 @@
 //   - an absent string is written as "" and an absent array as [];
 //   - on reading, missing keys and wrong-typed values keep the field's default, unknown keys are ignored;
 //   - nothing here throws, whatever the input.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,21 @@ bool ReadValue(const Json& v, float& out);
 bool ReadValue(const Json& v, double& out);
 bool ReadValue(const Json& v, std::string& out);
 bool ReadValue(const Json& v, char32_t& out);  // a character code or a one-character string
+
+// A number from a hand-edited file, converted only when the target type holds it: finite, within
+// [min, max] and, for a whole-number type, whole (3.0 counts as 3). nlohmann's get<float>() of 1e300 or
+// get<int>() of 1e10 is undefined behaviour, so loaders of editable numbers ask here instead; nullopt
+// for anything else (the caller logs the file and key and keeps its default).
+template <class T>
+  requires(std::is_same_v<T, int> || std::is_same_v<T, int64_t> || std::is_floating_point_v<T>)
+std::optional<T> CheckedNumber(const Json& v, T min = std::numeric_limits<T>::lowest(),
+                               T max = std::numeric_limits<T>::max()) {
+  T value{};
+  if (!ReadValue(v, value) || !(value >= min && value <= max)) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
 
 template <JsonRecord T>
 bool ReadValue(const Json& v, T& out) {

@@ -33,11 +33,10 @@ constexpr const char* kTypeNames[] = {"int", "float", "string"};
 
 void MoveAside(const std::string& path, const std::string& why) {
   const std::string aside = path + ".corrupt";
-  std::error_code ec;
-  std::filesystem::rename(path, aside, ec);
-  if (ec)
+  std::string failure;
+  if (!RenameFile(path, aside, &failure))
     Log::Error("Stored settings file " + path + " is broken (" + why +
-               ") and could not be moved aside: " + ec.message() + "; starting with empty settings");
+               ") and could not be moved aside: " + failure + "; starting with empty settings");
   else
     Log::Error("Stored settings file " + path + " is broken (" + why + "); moved to " + aside +
                ", starting with empty settings");

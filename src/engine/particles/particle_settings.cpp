@@ -16,7 +16,8 @@ namespace {
 
 using Warn = std::function<void(const std::string&)>;
 
-bool Finite(const Json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// Every number goes through the checked conversion: a float outside its range is undefined to convert.
+std::optional<float> Float(const Json& j, float min = -1e9f, float max = 1e9f) { return CheckedNumber<float>(j, min, max); }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -29,8 +30,9 @@ std::optional<Color> ParseColor(const Json& j) {
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     float v[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!Finite(j[i])) return std::nullopt;
-      v[i] = std::clamp(j[i].get<float>(), 0.0f, 1.0f);
+      auto channel = Float(j[i]);
+      if (!channel) return std::nullopt;
+      v[i] = std::clamp(*channel, 0.0f, 1.0f);
     }
     return Color(v[0], v[1], v[2], v[3]);
   }
@@ -69,13 +71,13 @@ class Reader {
   void Number(const char* key, float& out, float min = -1e9f, float max = 1e9f) {
     if (!Has(key)) return;
     const Json& j = json_[key];
-    if (Finite(j) && j.get<float>() >= min && j.get<float>() <= max) out = j.get<float>();
+    if (auto n = Float(j, min, max)) out = *n;
     else Wrong(key, min >= 0 ? "a number of 0 or more" : "a number");
   }
   void Int(const char* key, int& out, int min, int max) {
     if (!Has(key)) return;
     const Json& j = json_[key];
-    if (j.is_number_integer() && j.get<long long>() >= min && j.get<long long>() <= max) out = j.get<int>();
+    if (auto n = CheckedNumber<int>(j, min, max)) out = *n;
     else Wrong(key, "a whole number in range");
   }
   // "startSpeed": 5 or [3, 8]; also "startSpeedMin" / "startSpeedMax".
@@ -83,12 +85,13 @@ class Reader {
     float a = lo, b = hi;
     if (Has(key)) {
       const Json& j = json_[key];
-      if (Finite(j) && j.get<float>() >= min) {
-        a = b = j.get<float>();
-      } else if (j.is_array() && j.size() == 2 && Finite(j[0]) && Finite(j[1]) && j[0].get<float>() >= min &&
-                 j[1].get<float>() >= min) {
-        a = j[0].get<float>();
-        b = j[1].get<float>();
+      std::optional<float> first = j.is_array() && j.size() == 2 ? Float(j[0], min) : std::nullopt;
+      std::optional<float> second = j.is_array() && j.size() == 2 ? Float(j[1], min) : std::nullopt;
+      if (auto n = Float(j, min)) {
+        a = b = *n;
+      } else if (first && second) {
+        a = *first;
+        b = *second;
       } else {
         Wrong(key, "a number or [min, max]");
       }
@@ -125,15 +128,18 @@ class Reader {
     std::vector<float> list;
     if (!j.is_array()) return Wrong(key, "a list of numbers");
     for (const Json& item : j) {
-      if (!Finite(item) || item.get<float>() < 0) return Wrong(key, "a list of numbers of 0 or more");
-      list.push_back(item.get<float>());
+      auto n = Float(item, 0);
+      if (!n) return Wrong(key, "a list of numbers of 0 or more");
+      list.push_back(*n);
     }
     out = std::move(list);
   }
   void Vec(const char* key, Vector2& out) {
     if (!Has(key)) return;
     const Json& j = json_[key];
-    if (j.is_array() && j.size() == 2 && Finite(j[0]) && Finite(j[1])) out = {j[0].get<float>(), j[1].get<float>()};
+    std::optional<float> x = j.is_array() && j.size() == 2 ? Float(j[0]) : std::nullopt;
+    std::optional<float> y = j.is_array() && j.size() == 2 ? Float(j[1]) : std::nullopt;
+    if (x && y) out = {*x, *y};
     else Wrong(key, "[x, y]");
   }
   void Text(const char* key, std::string& out) {
@@ -186,9 +192,10 @@ void ParticleSettings::Apply(const Json& json, const Warn& warn) {
     bool ok = j.is_array();
     for (size_t i = 0; ok && i < j.size(); ++i) {
       const Json& b = j[i];
-      ok = b.is_object() && b.contains("count") && b["count"].is_number_integer() && b["count"].get<long long>() >= 0 &&
-           b["count"].get<long long>() <= 100000 && (!b.contains("time") || (Finite(b["time"]) && b["time"].get<float>() >= 0));
-      if (ok) list.push_back({b.value("time", 0.0f), b["count"].get<int>()});
+      const auto count = b.is_object() && b.contains("count") ? CheckedNumber<int>(b["count"], 0, 100000) : std::nullopt;
+      const auto time = b.is_object() && b.contains("time") ? Float(b["time"], 0) : std::optional<float>(0.0f);
+      ok = count && time;
+      if (ok) list.push_back({*time, *count});
     }
     if (ok) bursts = std::move(list);
     else r.Wrong("bursts", "a list of {\"time\": seconds, \"count\": n}");

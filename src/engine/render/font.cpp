@@ -63,11 +63,18 @@ void Font::SelectSize(int pixel_size) {
 
 bool Font::HasGlyph(char32_t code_point) const { return FT_Get_Char_Index(face_->face, code_point) != 0; }
 
+std::shared_ptr<const void> Font::PinGlyphs() {
+  if (glyphs_->bytes > kGlyphCacheBytes) glyphs_ = std::make_shared<GlyphCache>();
+  return glyphs_;
+}
+
+size_t Font::cachedGlyphBytes() const { return glyphs_->bytes; }
+
 const Glyph& Font::GetGlyph(char32_t code_point, int pixel_size) {
   pixel_size = ClampSize(pixel_size);
   uint64_t key = (static_cast<uint64_t>(pixel_size) << 32) | code_point;
-  auto it = glyphs_.find(key);
-  if (it != glyphs_.end()) return it->second;
+  auto it = glyphs_->glyphs.find(key);
+  if (it != glyphs_->glyphs.end()) return it->second;
 
   Glyph glyph;
   SelectSize(pixel_size);
@@ -90,7 +97,8 @@ const Glyph& Font::GetGlyph(char32_t code_point, int pixel_size) {
       }
     }
   }
-  return glyphs_.emplace(key, std::move(glyph)).first->second;
+  glyphs_->bytes += sizeof(Glyph) + glyph.alpha.size();
+  return glyphs_->glyphs.emplace(key, std::move(glyph)).first->second;
 }
 
 FontMetrics Font::GetMetrics(int pixel_size) {

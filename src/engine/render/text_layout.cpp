@@ -113,6 +113,7 @@ int RoundSize(float size) { return std::max(1, static_cast<int>(std::lround(size
 Vector2 TextLayout::Measure(std::string_view utf8, const TextStyle& style, float max_width) {
   std::shared_ptr<Font> font = style.font ? style.font : Font::Default(style.bold);
   if (!font) return {};
+  const auto pin = font->PinGlyphs();
   std::u32string text = DecodeUtf8(utf8);
   Shape shape = ShapeText(*font, text, RoundSize(style.size), style, max_width);
   return {shape.width, shape.height};
@@ -123,6 +124,7 @@ TextLayout TextLayout::Build(std::string_view utf8, const Rect& rect, const Text
   layout.font_ = style.font ? style.font : Font::Default(style.bold);
   if (!layout.font_) return layout;
   Font& font = *layout.font_;
+  layout.glyphs_pin_ = font.PinGlyphs();
   std::u32string text = DecodeUtf8(utf8);
 
   int size = RoundSize(style.size);

@@ -54,7 +54,8 @@ class TextLayout {
   bool fits() const { return fits_; }           // false when the text is larger than the rectangle
 
  private:
-  std::shared_ptr<Font> font_;  // keeps the glyph bitmaps alive
+  std::shared_ptr<Font> font_;
+  std::shared_ptr<const void> glyphs_pin_;  // keeps the glyph bitmaps alive
   std::vector<PlacedGlyph> glyphs_;
   int size_ = 0;
   int line_count_ = 0;

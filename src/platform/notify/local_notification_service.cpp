@@ -1,7 +1,6 @@
 #include "platform/notify/local_notification_service.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -126,9 +125,7 @@ void LocalNotificationService::Load() {
   const Json doc = text ? engine::ParseJson(*text).value_or(Json()) : Json();
   // Kept beside, not overwritten by the next write, so what it held can still be looked at.
   auto set_aside = [&path] {
-    std::error_code ec;
-    std::filesystem::rename(path, path + ".broken", ec);
-    return ec ? std::string("left as it is") : "kept as " + path + ".broken";
+    return engine::RenameFile(path, path + ".broken") ? "kept as " + path + ".broken" : std::string("left as it is");
   };
   if (!doc.is_object()) {
     engine::Log::Warning("Notifications: " + path + " is not readable; " + set_aside() +

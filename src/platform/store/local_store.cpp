@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "engine/automation/state_dump.h"
 #include "engine/core/engine.h"
@@ -83,22 +84,48 @@ std::string LocalStore::TransactionsPath() {
   return engine::Paths::Combine(engine::Paths::PersistentDataPath(), "store_transactions.json");
 }
 
+// A file the store cannot read is kept aside, never written over: the paid purchases it lists stay on
+// disk for whoever looks into them. Readable entries beside broken ones are kept and written back, and the
+// original is copied aside first, so a failed rewrite leaves it in place for the next start.
 void LocalStore::LoadUnfinished() {
-  auto text = engine::ReadFile(TransactionsPath());
-  if (!text) return;
-  auto parsed = engine::ParseJsonAs<nlohmann::json>(*text);
-  const nlohmann::json json = parsed ? std::move(*parsed) : nlohmann::json();
-  if (!json.is_array()) {
-    engine::Log::Warning("Store: " + TransactionsPath() + " is unreadable; its unfinished purchases are dropped");
+  const std::string path = TransactionsPath();
+  if (!engine::FileExists(path)) return;
+  std::string why = "the file cannot be read";
+  auto text = engine::ReadFile(path);
+  auto parsed = text ? engine::ParseJsonAs<nlohmann::json>(*text, &why) : std::nullopt;
+  if (parsed && !parsed->is_array()) why = "not a list of transactions";
+  if (!parsed || !parsed->is_array()) {
+    std::string failure;
+    if (auto aside = engine::KeepAside(path, false, &failure))
+      engine::Log::Error("Store: " + path + " is unreadable (" + why + "); kept as " + *aside +
+                         ", its unfinished purchases are not delivered");
+    else
+      engine::Log::Error("Store: " + path + " is unreadable (" + why + ") and could not be kept aside: " + failure);
     return;
   }
-  for (const auto& t : json) {
-    if (!t.is_object() || !t.contains("id") || !t["id"].is_string() || !t.contains("product") || !t["product"].is_string())
+  std::unordered_set<std::string> known;
+  for (const Transaction& u : unfinished_) known.insert(u.id);
+  size_t unreadable = 0;
+  for (const auto& t : *parsed) {
+    if (!t.is_object() || !t.contains("id") || !t["id"].is_string() || !t.contains("product") ||
+        !t["product"].is_string()) {
+      ++unreadable;
       continue;
+    }
     std::string id = t["id"].get<std::string>();
-    if (std::none_of(unfinished_.begin(), unfinished_.end(), [&](const Transaction& u) { return u.id == id; }))
-      unfinished_.push_back({id, t["product"].get<std::string>()});
+    if (known.insert(id).second) unfinished_.push_back({std::move(id), t["product"].get<std::string>()});
   }
+  if (unreadable == 0) return;
+  std::string failure;
+  auto aside = engine::KeepAside(path, true, &failure);
+  const std::string entries =
+      path + " has " + std::to_string(unreadable) + (unreadable == 1 ? " unreadable entry" : " unreadable entries");
+  if (!aside) {
+    engine::Log::Error("Store: " + entries + " and could not be kept aside (" + failure + "); it is left as it is");
+    return;
+  }
+  engine::Log::Error("Store: " + entries + "; kept as " + *aside + ", the readable purchases stay unfinished");
+  SaveUnfinished();
 }
 
 void LocalStore::SaveUnfinished() {

@@ -236,13 +236,21 @@ TEST_F(AnimTest, MissingOrBrokenFilesGiveOneLineAndLeaveTheObjectAlone) {
   Clip("Backwards", R"({"tracks": [{"property": "alpha", "keys": [[0.5, 1], [0.1, 0]]}]})");
   Clip("Unknown", R"({"tracks": [{"property": "wobble", "keys": [[0, 1]]}]})");
   Controller("Bad", R"({"states": [], "transitions": 3})");
+  // Numbers no float holds are refused, never converted.
+  Clip("HugeValue", R"({"tracks": [{"property": "alpha", "keys": [[0, 1e300]]}]})");
+  Clip("HugeTime", R"({"tracks": [{"property": "alpha", "keys": [{"t": 1e300, "v": 1}]}]})");
+  Clip("HugeSpeed", R"({"speed": 1e300, "tracks": [{"property": "alpha", "keys": [[0, 0.5]]}]})");
+  Clip("HugeLength", R"({"length": -1e300, "tracks": [{"property": "alpha", "keys": [[0, 0.5]]}]})");
   struct Case {
     const char* clip;
     const char* fragment;
   };
   for (Case c : {Case{"Nope", "not found: Nope"}, Case{"Broken", "not valid JSON"},
                  Case{"Backwards", "keys must be in time order"}, Case{"Unknown", "unknown property \"wobble\""},
-                 Case{"../../etc/passwd", "name refused"}}) {
+                 Case{"../../etc/passwd", "name refused"}, Case{"HugeValue", "does not fit its property"},
+                 Case{"HugeTime", "a key's time must be a number of 0 or more"},
+                 Case{"HugeSpeed", "HugeSpeed.json ignored: \"speed\" must be a positive number"},
+                 Case{"HugeLength", "\"length\" must be 0 or more"}}) {
     SCOPED_TRACE(c.clip);
     LogCapture log;
     GameObject* o = Widget();
@@ -269,15 +277,20 @@ TEST_F(AnimTest, MissingOrBrokenFilesGiveOneLineAndLeaveTheObjectAlone) {
   }
 
   Clip("Fade", R"({"tracks": [{"property": "alpha", "keys": [[0, 0.25]]}]})");
-  LogCapture log;
-  GameObject* o = Widget();
-  auto* animator = o->AddComponent<Animator>();
-  animator->controllerName = "Bad";
-  animator->SetBool("Fade", true);  // a controller that cannot be read leaves the clip-name behaviour
-  Frames(2);
-  EXPECT_EQ(log.lines().size(), 1u);
-  EXPECT_TRUE(log.Contains("\"states\" must be a non-empty list"));
-  EXPECT_FLOAT_EQ(Alpha(o), 0.25f);
+  Controller("Racing", R"({"states": [{"name": "Fade", "speed": 1e300}]})");
+  for (auto [controller, fragment] : {std::pair{"Bad", "\"states\" must be a non-empty list"},
+                                      std::pair{"Racing", "state \"Fade\": \"speed\" must be a positive number"}}) {
+    SCOPED_TRACE(controller);
+    LogCapture log;
+    GameObject* o = Widget();
+    auto* animator = o->AddComponent<Animator>();
+    animator->controllerName = controller;
+    animator->SetBool("Fade", true);  // a controller that cannot be read leaves the clip-name behaviour
+    Frames(2);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(fragment));
+    EXPECT_FLOAT_EQ(Alpha(o), 0.25f);
+  }
 }
 
 TEST_F(AnimTest, SceneFilesSetUpBothComponents) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/file_faults.h"
+#include "engine/io/memory_files.h"
 #include "engine/io/paths.h"
 #include "temp_folder.h"
 #include "support/expected_errors.h"
@@ -184,6 +185,36 @@ TEST_F(FileUtilTest, MissingFiles) {
   EXPECT_FALSE(FileExists(folder_ / "none"));
   EXPECT_FALSE(FileExists(folder_.path()));
   EXPECT_TRUE(DeleteFile(folder_ / "none"));
+}
+
+// The fuzz programs' file layer: the same calls and answers as on the disk, nothing reaching the disk
+// inside the kept folder, and the disk as before outside it and after Forget.
+TEST_F(FileUtilTest, AKeptFolderLivesInMemoryOnly) {
+  const std::string kept = folder_ / "kept";
+  memory_files::Keep(kept);
+  const std::string file = kept + "/sub/../settings.json";
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_EQ(ReadFileLimited(file, 8).status, LimitedRead::Status::Missing);
+  ASSERT_TRUE(WriteFileAtomic(file, std::string("old")));
+  ASSERT_TRUE(WriteFileAtomic(kept + "/settings.json", std::string("new")));
+  ASSERT_TRUE(AppendToFile(kept + "/settings.json", "er"));
+  EXPECT_EQ(ReadFile(file), "newer");
+  EXPECT_EQ(ReadFileLimited(file, 5).bytes, "newer");
+  EXPECT_EQ(ReadFileLimited(file, 4).status, LimitedRead::Status::TooLarge);
+  ASSERT_TRUE(RenameFile(file, kept + "/settings.json.corrupt"));
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_EQ(ReadFile(kept + "/settings.json.corrupt"), "newer");
+  EXPECT_FALSE(RenameFile(file, kept + "/again"));
+  EXPECT_TRUE(DeleteFile(kept + "/settings.json.corrupt"));
+  EXPECT_FALSE(ReadFile(kept + "/settings.json.corrupt"));
+  EXPECT_FALSE(std::filesystem::exists(kept));
+
+  ASSERT_TRUE(WriteFileAtomic(folder_ / "kept-not", std::string("disk")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "kept-not"));
+  ASSERT_TRUE(WriteFileAtomic(file, std::string("dropped")));
+  memory_files::Forget();
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_EQ(log_.Count(LogLevel::Error), 0);
 }
 
 TEST(PathsTest, CombineUsesOneSeparator) {

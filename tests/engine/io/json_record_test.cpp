@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 namespace engine {
 namespace {
 
@@ -105,6 +108,47 @@ TEST(JsonRecordTest, WrongTypedValuesKeepDefaults) {
   std::vector<bool> flags{true};
   ReadField(*ParseJson(R"({"f":[false,true,false]})"), "f", flags);
   EXPECT_EQ(flags, (std::vector<bool>{false, true, false}));
+}
+
+// Hand-edited numbers reach float and int fields only when the type holds them; everything else is
+// refused rather than converted (get<float>() of 1e300 is undefined behaviour).
+TEST(JsonRecordTest, CheckedNumberConvertsOnlyWhatTheTypeHolds) {
+  struct Case {
+    Json value;
+    std::optional<float> asFloat;
+    std::optional<int> asInt;
+  };
+  const Case cases[] = {
+      {Json(2.5), 2.5f, std::nullopt},
+      {Json(3.0), 3.0f, 3},
+      {Json(-7), -7.0f, -7},
+      {Json(-0.0), 0.0f, 0},
+      {Json(1e300), std::nullopt, std::nullopt},
+      {Json(-1e300), std::nullopt, std::nullopt},
+      {Json(3.5e38), std::nullopt, std::nullopt},
+      {Json(1e10), 1e10f, std::nullopt},
+      {Json(2147483648.0), 2147483648.0f, std::nullopt},
+      {Json(-2147483648.0), -2147483648.0f, std::numeric_limits<int>::min()},
+      {*ParseJson("18446744073709551615"), 18446744073709551615.0f, std::nullopt},
+      {*ParseJson("-9223372036854775808"), -9223372036854775808.0f, std::nullopt},
+      {Json(std::numeric_limits<double>::quiet_NaN()), std::nullopt, std::nullopt},
+      {Json(std::numeric_limits<double>::infinity()), std::nullopt, std::nullopt},
+      {Json("NaN"), std::nullopt, std::nullopt},
+      {Json("3"), std::nullopt, std::nullopt},
+      {Json(true), std::nullopt, std::nullopt},
+      {Json(nullptr), std::nullopt, std::nullopt},
+      {Json::array({1}), std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    EXPECT_EQ(CheckedNumber<float>(c.value), c.asFloat);
+    EXPECT_EQ(CheckedNumber<int>(c.value), c.asInt);
+  }
+  // A range narrows what is taken; its ends are inside.
+  EXPECT_EQ(CheckedNumber<float>(Json(-0.5), 0.0f), std::nullopt);
+  EXPECT_EQ(CheckedNumber<float>(Json(1), 0.0f, 1.0f), 1.0f);
+  EXPECT_EQ(CheckedNumber<int>(Json(100001), 0, 100000), std::nullopt);
+  EXPECT_EQ(CheckedNumber<int>(Json(0), 0, 100000), 0);
 }
 
 TEST(JsonRecordTest, CharArrayAcceptsCodesAndOneCharacterStrings) {

@@ -146,7 +146,12 @@ TEST_F(ParticleTest, SettingsFromJsonKeepTheirValueOnBadInput) {
   const ParticleSettings before = s;
   for (const char* bad : {R"({"startLifetime": -1})", R"({"maxParticles": 2.5})", R"({"shape": "Star"})",
                           R"({"bursts": [{"count": -3}]})", R"({"startColor": "#GG0000"})", R"({"gravity": [1]})",
-                          R"({"duration": 0})", R"({"startLifetme": 3})"}) {
+                          R"({"duration": 0})", R"({"startLifetme": 3})",
+                          // numbers no float or int holds: refused, never converted
+                          R"({"startSpeed": 1e300})", R"({"startLifetime": [1, 1e300]})", R"({"drag": -1e300})",
+                          R"({"startColor": [1e300, 0, 0]})", R"({"gravity": [0, 1e300]})",
+                          R"({"sizeOverLifetime": [1, 1e300]})", R"({"maxParticles": 1e10})",
+                          R"({"bursts": [{"count": 1e10}]})", R"({"bursts": [{"time": 1e300, "count": 1}]})"}) {
     SCOPED_TRACE(bad);
     warnings.clear();
     s.Apply(nlohmann::ordered_json::parse(bad), warn);
@@ -157,6 +162,11 @@ TEST_F(ParticleTest, SettingsFromJsonKeepTheirValueOnBadInput) {
   EXPECT_EQ(s.bursts.size(), 1u);
   EXPECT_EQ(s.maxParticles, before.maxParticles);
   EXPECT_FLOAT_EQ(s.duration, before.duration);
+  EXPECT_FLOAT_EQ(s.startSpeedMax, before.startSpeedMax);
+  EXPECT_FLOAT_EQ(s.startLifetimeMax, before.startLifetimeMax);
+  EXPECT_EQ(s.startColor, before.startColor);
+  EXPECT_EQ(s.gravity.y, before.gravity.y);
+  EXPECT_EQ(s.bursts[0].time, before.bursts[0].time);
 }
 
 // A canvas of 200 x 200 pixels with one system at its centre, drawn by the UI pass.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
@@ -134,6 +137,32 @@ TEST(Utf8Test, DecodesAndReplacesInvalidBytes) {
   EXPECT_EQ(DecodeUtf8("\xc3"), (std::u32string{0xFFFD}));          // cut short
   EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));  // C0 never starts a sequence
   EXPECT_EQ(DecodeUtf8("\xed\xa0\x80"), (std::u32string{0xFFFD}));  // surrogate
+}
+
+// A text that is scaled or fitted to its box asks for ever new pixel sizes: the kept bitmaps stay within
+// their budget, and a layout made before the cache was renewed still draws the same pixels.
+TEST_F(TextTest, GlyphBitmapsStayWithinTheirBudgetAndEarlierLayoutsStayDrawable) {
+  auto font = Font::Load(Font::Default()->path());
+  ASSERT_TRUE(font);
+  TextStyle style;
+  style.font = font;
+  style.size = 20;
+  const Rect rect{0, 0, 200, 100};
+  const TextLayout kept = TextLayout::Build("Hola señor", rect, style);
+  renderer.DrawLayout(kept, Color::Black());
+  const std::vector<Color32> before(frame.data(), frame.data() + frame.width() * frame.height());
+
+  size_t most = 0;
+  for (int size = 8; size <= 240; ++size) {
+    style.size = static_cast<float>(size);
+    TextLayout::Build("ABCDEFGHIJKLM nopqrstuvwxyz", {0, 0, 8000, 1000}, style);
+    most = std::max(most, font->cachedGlyphBytes());
+  }
+  EXPECT_LE(most, 2 * Font::kGlyphCacheBytes) << "renewed once over budget, not grown without end";
+
+  frame.Clear(Color32{255, 255, 255, 255});
+  renderer.DrawLayout(kept, Color::Black());
+  EXPECT_TRUE(std::vector<Color32>(frame.data(), frame.data() + frame.width() * frame.height()) == before);
 }
 
 TEST(FontTest, MissingFileIsLoggedNotFatal) {

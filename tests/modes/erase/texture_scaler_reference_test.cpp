@@ -3,65 +3,13 @@
 // very same pictures. Hand-worked values show the vertical blend on its own.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "engine/image/texture.h"
 #include "modes/texture_scaler.h"
+#include "../../support/reference_texture_scaler.h"
 
 namespace {
-
-using engine::Color;
-using engine::Color32;
-
-Color ToFloat(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
-
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-Color Lerp(Color a, Color b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-// Row by row from the bottom; the neighbour at +1 is clamped to the last column and row, which only a
-// source one pixel wide or high reaches.
-std::vector<Color32> ReferenceBilinear(const engine::Texture& source, int nw, int nh) {
-  const int w = source.width(), h = source.height();
-  const float rx = 1.0f / (static_cast<float>(nw) / static_cast<float>(w - 1));
-  const float ry = 1.0f / (static_cast<float>(nh) / static_cast<float>(h - 1));
-  auto at = [&](int x, int y) { return ToFloat(source.GetPixels()[static_cast<size_t>(y) * w + x]); };
-  std::vector<Color32> out;
-  for (int y = 0; y < nh; ++y) {
-    const int y0 = static_cast<int>(std::floor(static_cast<float>(y) * ry));
-    const int y1 = std::min(y0 + 1, h - 1);
-    const float ty = static_cast<float>(y) * ry - static_cast<float>(y0);
-    for (int x = 0; x < nw; ++x) {
-      const int x0 = static_cast<int>(std::floor(static_cast<float>(x) * rx));
-      const int x1 = std::min(x0 + 1, w - 1);
-      const float tx = static_cast<float>(x) * rx - static_cast<float>(x0);
-      const Color c = Lerp(Lerp(at(x0, y0), at(x1, y0), tx), Lerp(at(x0, y1), at(x1, y1), tx), ty);
-      out.push_back({ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
-    }
-  }
-  return out;
-}
-
-std::vector<Color32> ReferencePoint(const engine::Texture& source, int nw, int nh) {
-  const int w = source.width();
-  const float rx = static_cast<float>(w) / static_cast<float>(nw);
-  const float ry = static_cast<float>(source.height()) / static_cast<float>(nh);
-  const auto& pixels = source.GetPixels();
-  std::vector<Color32> out;
-  for (int y = 0; y < nh; ++y) {
-    const float row = static_cast<float>(static_cast<int>(ry * static_cast<float>(y)) * w);
-    for (int x = 0; x < nw; ++x) {
-      const size_t index = static_cast<size_t>(row + rx * static_cast<float>(x));
-      out.push_back(pixels[std::min(index, pixels.size() - 1)]);
-    }
-  }
-  return out;
-}
 
 engine::Texture Noise(int w, int h, uint32_t seed) {
   engine::Texture t(w, h);
@@ -101,11 +49,11 @@ TEST(TextureScalerReference, BothFiltersMatchTheReferenceByteForByte) {
       TextureScaler::Bilinear(bilinear, c.nw, c.nh);
       ASSERT_EQ(bilinear.width(), c.nw);
       ASSERT_EQ(bilinear.height(), c.nh);
-      EXPECT_EQ(bilinear.GetPixels(), ReferenceBilinear(source, c.nw, c.nh))
+      EXPECT_EQ(bilinear.GetPixels(), reference::Scale(source, c.nw, c.nh, true))
           << "bilinear " << c.w << "x" << c.h << " -> " << c.nw << "x" << c.nh << " on " << cores << " cores";
       engine::Texture point = source;
       TextureScaler::Point(point, c.nw, c.nh);
-      EXPECT_EQ(point.GetPixels(), ReferencePoint(source, c.nw, c.nh))
+      EXPECT_EQ(point.GetPixels(), reference::Scale(source, c.nw, c.nh, false))
           << "nearest " << c.w << "x" << c.h << " -> " << c.nw << "x" << c.nh << " on " << cores << " cores";
     }
   }

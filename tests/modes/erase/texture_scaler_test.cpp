@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/image/texture.h"
+#include "modes/scale_rows.h"
 #include "modes/texture_scaler.h"
 #include "../../support/reference_texture_scaler.h"
 
@@ -15,7 +16,7 @@ namespace {
 struct CoresGuard {
   ~CoresGuard() {
     TextureScaler::processorCountOverride = 0;
-    TextureScaler::allowWideVectors = true;
+    TextureScaler::maxVectorBits = 512;
   }
 };
 
@@ -31,21 +32,25 @@ engine::Texture Noise(int w, int h) {
   return t;
 }
 
-TEST(TextureScalerTest, RowsAreSplitOneSlicePerCoreTheLastTakingTheRest) {
-  using Slices = std::vector<std::pair<int, int>>;
+TEST(TextureScalerTest, RowsAreCutIntoChunksCoveringEachRowOnce) {
   struct Case {
-    int rows, cores;
-    Slices expected;
+    int rows, workers;
+    size_t atLeast;  // chunks, so a held-up worker leaves most of its share to the others
   };
-  const Case cases[] = {
-      {10, 4, {{0, 2}, {2, 4}, {4, 6}, {6, 10}}},
-      {3, 8, {{0, 1}, {1, 2}, {2, 3}}},  // never more slices than rows
-      {5, 1, {{0, 5}}},
-  };
+  const Case cases[] = {{5, 1, 1}, {1080, 15, 60}, {10, 4, 10}, {3, 3, 3}, {1, 8, 1}};
   for (const Case& c : cases) {
-    Slices got;
-    for (const auto& s : TextureScaler::Slices(c.rows, c.cores)) got.emplace_back(s.start, s.end);
-    EXPECT_EQ(got, c.expected) << c.rows << " rows on " << c.cores << " cores";
+    const auto chunks = TextureScaler::Chunks(c.rows, c.workers);
+    int next = 0;
+    for (const auto& chunk : chunks) {
+      EXPECT_EQ(chunk.start, next) << c.rows << " rows, " << c.workers << " workers";
+      EXPECT_GT(chunk.end, chunk.start);
+      next = chunk.end;
+    }
+    EXPECT_EQ(next, c.rows);
+    if (c.workers == 1) {
+      EXPECT_EQ(chunks.size(), 1u);
+    }
+    EXPECT_GE(chunks.size(), c.atLeast);
   }
 }
 
@@ -69,26 +74,28 @@ TEST(TextureScalerTest, EveryCoreCountGivesTheSingleThreadPicture) {
   }
 }
 
-TEST(TextureScalerTest, GivesTheBytesOfThePlainFloatScaler) {
+TEST(TextureScalerTest, EveryVectorWidthGivesTheBytesOfThePlainFloatScaler) {
   CoresGuard guard;
   struct Case {
     int fromW, fromH, toW, toH;
   };
-  // Shrinking and enlarging on each axis, odd sizes, a size kept, and sources 1 pixel high or wide.
-  const Case cases[] = {{37, 23, 61, 17}, {64, 64, 9, 9}, {16, 16, 16, 16}, {128, 128, 68, 68}, {5, 3, 40, 90},
-                        {300, 7, 11, 200}, {33, 1, 50, 4}, {1, 9, 6, 20}, {255, 256, 1, 1}};
-  for (auto [cores, wide] : {std::pair{1, true}, std::pair{3, true}, std::pair{1, false}}) {
+  // Shrinking and enlarging on each axis, odd sizes, a size kept, sources and targets 1 pixel high or
+  // wide, and widths that end in every leftover of the 4- and 8-pixel loops. Noise fills all four
+  // channels, alpha included.
+  const Case cases[] = {{37, 23, 61, 17}, {64, 64, 9, 9},  {16, 16, 16, 16}, {128, 128, 68, 68}, {5, 3, 40, 90},
+                        {300, 7, 11, 200}, {33, 1, 50, 4}, {1, 9, 6, 20},    {255, 256, 1, 1},   {2, 2, 1, 3},
+                        {20, 20, 3, 5},   {9, 9, 13, 2},  {40, 3, 7, 1},    {3, 40, 1, 7},      {17, 5, 2, 6}};
+  for (auto [cores, bits] : {std::pair{1, 512}, std::pair{3, 512}, std::pair{1, 256}, std::pair{1, 128}}) {
     TextureScaler::processorCountOverride = cores;
-    TextureScaler::allowWideVectors = wide;
+    TextureScaler::maxVectorBits = bits;
     for (const Case& c : cases) {
       const engine::Texture source = Noise(c.fromW, c.fromH);
       for (bool bilinear : {true, false}) {
-        if (bilinear && (c.fromW < 2 || c.fromH < 2)) continue;  // today's scaler would read past the image
         engine::Texture scaled = source;
         TextureScaler::ThreadedScale(scaled, c.toW, c.toH, bilinear);
         EXPECT_EQ(scaled.GetPixels(), reference::Scale(source, c.toW, c.toH, bilinear))
             << c.fromW << "x" << c.fromH << " -> " << c.toW << "x" << c.toH << ", bilinear " << bilinear << ", "
-            << cores << " cores, wide vectors " << wide;
+            << cores << " cores, " << bits << "-bit vectors";
       }
     }
   }
@@ -98,12 +105,18 @@ TEST(TextureScalerTest, GivesTheBytesOfThePlainFloatScaler) {
     for (int x = 0; x < 256; ++x)
       pairs.SetPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(255 - x),
                             static_cast<uint8_t>(x ^ y)});
-  for (bool wide : {true, false}) {
-    TextureScaler::allowWideVectors = wide;
+  for (int bits : {512, 256, 128}) {
+    TextureScaler::maxVectorBits = bits;
     engine::Texture halves = pairs;
     TextureScaler::Bilinear(halves, 510, 510);  // position x * 255 / 510 = x / 2
-    EXPECT_EQ(halves.GetPixels(), reference::Scale(pairs, 510, 510, true)) << "wide vectors " << wide;
+    EXPECT_EQ(halves.GetPixels(), reference::Scale(pairs, 510, 510, true)) << bits << "-bit vectors";
   }
+}
+
+TEST(TextureScalerTest, EveryByteStartsAsItsFloatScaledBy2To24) {
+  // The blends run on channels 2^24 times larger than c / 255.0f, which is exact only if this holds.
+  for (int c = 0; c < 256; ++c)
+    EXPECT_EQ(ScaleRows::Scaled(static_cast<uint8_t>(c)), static_cast<float>(c) / 255.0f * 16777216.0f) << c;
 }
 
 TEST(TextureScalerTest, ASmallTargetStartsNoThread) {

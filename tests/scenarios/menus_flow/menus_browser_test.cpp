@@ -2,11 +2,15 @@
 // locked and finished categories, the gallery, and groups with the back action.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "app/scenario_runner.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_automation.h"
 #include "menus/gallery.h"
 #include "menus_world.h"
+#include "support/content_copy.h"
 #include "support/expected_errors.h"
 
 namespace {
@@ -247,6 +251,25 @@ TEST(MenusBrowser, GroupsListFirstAndBackReturnsToThemThenClosesThePanel) {
   EXPECT_FALSE(world.Active("Canvas/directories"));
   EXPECT_TRUE(world.Active("Canvas/buttons"));
   EXPECT_TRUE(world.Active("Canvas/socialpanel"));
+}
+
+// The browser reads its button height from the button template as the game maker left it: a number
+// no float holds is named with the template and key, and the list fills all the same.
+TEST(MenusBrowser, AButtonTemplateHeightNoFloatHoldsIsNamedAndTheListStillFills) {
+  test_support::ContentCopy content("huge-button-height");
+  content.Replace("resources/~PREFABS/DirectoryButton.json", "\"sizeDelta\": [\n     1000,\n     250\n    ]",
+                  "\"sizeDelta\": [\n     1000,\n     1e300\n    ]");
+  engine::LogCapture log;
+  ScenarioRunner::Options options;
+  options.assets = content.path();
+  ScenarioRunner game(options);
+  ASSERT_TRUE(game.Run("tap Field/english\nwait 1\ntap play\nframes 5\n"));
+  EXPECT_TRUE(log.Contains("Template ~PREFABS/DirectoryButton: \"sizeDelta\" height 1e+300 is not a number",
+                           engine::LogLevel::Warning));
+  auto* popup = engine::GameObject::FindObjectOfType<DirectoryPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->shown().empty());
+  EXPECT_TRUE(std::isfinite(popup->GetComponent<engine::RectTransform>()->sizeDelta.y));
 }
 
 }  // namespace

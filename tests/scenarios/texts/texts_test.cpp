@@ -3,6 +3,7 @@
 // main menu asks whether to quit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,7 +95,7 @@ TEST(Texts, SpanishScreensShowNoEnglish) {
   ASSERT_TRUE(game.driver().Tap("Canvas/language"));
   game.driver().Frames(2);
   EXPECT_EQ(TextOf("Canvas/LanguagePopup/panel/title"), "IDIOMA");
-  EXPECT_EQ(TextOf("Canvas/LanguagePopup/panel/Field/spanish/Text"), "Español");
+  EXPECT_EQ(TextOf("Canvas/LanguagePopup/panel/Scroll/Viewport/Field/spanish/Text"), "Español");
   EXPECT_TRUE(game.driver().Find("Field/spanish/Current")["active"]);
   EXPECT_FALSE(game.driver().Find("Field/english/Current")["active"]);
   game.driver().Key(engine::KeyCode::Escape);
@@ -126,6 +127,48 @@ TEST(Texts, ATableWithoutANamedTextShowsTheEnglishAndTheValidatorSaysSo) {
   game.driver().Key(engine::KeyCode::Escape);
   EXPECT_EQ(TextOf("Canvas/QuitPopup/Panel/Title"), "Quit the game?");
   EXPECT_EQ(TextOf("Canvas/QuitPopup/Panel/quit/Text"), "Salir");
+}
+
+// A pack of more languages than the chooser's panel holds: the list scrolls, every row takes its tap
+// once scrolled to, and the chooser marks the language in use.
+TEST(Texts, TheLanguageChooserScrollsToEveryLanguage) {
+  test_support::ContentCopy content("many-languages");
+  std::string names = "\"english\", \"spanish\"";
+  const std::string english = Table(content.path(), "english");
+  for (int n = 1; n <= 9; ++n) {
+    const std::string name = "tongue" + std::to_string(n);
+    names += ", \"" + name + "\"";
+    std::string table = english;
+    const std::string own = "\"language_name\": \"English\"";
+    table.replace(table.find(own), own.size(), "\"language_name\": \"Tongue " + std::to_string(n) + "\"");
+    engine::WriteFileAtomic(content.path() + "/streaming/" + name + ".json", table);
+    std::filesystem::copy_file(content.path() + "/resources/english.png", content.path() + "/resources/" + name + ".png");
+  }
+  content.Replace("scenes/start_services.json", "\"english\",\n       \"spanish\"", names);
+  ScenarioRunner::Options options;
+  options.assets = content.path();
+  ScenarioRunner game(options);
+  engine::Driver& driver = game.driver();
+  driver.Frames(5);
+  ASSERT_TRUE(driver.Find("Field/english")["reaches"]);
+  ASSERT_FALSE(driver.Find("Field/tongue9")["reaches"]) << "the last row fits without scrolling; the fixture needs more";
+
+  for (int drags = 0; drags < 10 && !driver.Find("Field/tongue9")["reaches"]; ++drags)
+    ASSERT_TRUE(driver.Drag("LanguagePopup/panel/Scroll", 0, -300));
+  ASSERT_TRUE(driver.Find("Field/tongue9")["reaches"]);
+  EXPECT_FALSE(driver.Find("Field/english")["reaches"]) << "a row scrolled out of the list still takes taps";
+  Choose(game, "tongue9");
+
+  // Reopened from the menu, in the chosen language: its row carries the mark, scrolled to or not.
+  ASSERT_TRUE(driver.Tap("Canvas/language"));
+  driver.Frames(2);
+  EXPECT_EQ(TextOf("Canvas/LanguagePopup/panel/Scroll/Viewport/Field/tongue9/Text"), "Tongue 9");
+  for (int n = 1; n <= 9; ++n)
+    EXPECT_EQ(driver.Find("Field/tongue" + std::to_string(n) + "/Current")["active"], n == 9) << n;
+  EXPECT_FALSE(driver.Find("Field/english/Current")["active"]);
+  for (int drags = 0; drags < 10 && !driver.Find("Field/tongue5")["reaches"]; ++drags)
+    ASSERT_TRUE(driver.Drag("LanguagePopup/panel/Scroll", 0, -150));
+  Choose(game, "tongue5");
 }
 
 TEST(Texts, TheBackKeyOnTheMainMenuAsksWhetherToQuit) {

@@ -3,7 +3,7 @@
 # CPU-minutes). A failure prints the seed, the event and the command that replays it; the game's log and
 # the replay script stay in $STELLAPIX_REPORTS/monkey/seed-N/. The sanitizer keeps freed memory aside, so
 # memory is checked by the long form on the plain build instead:
-#   build/ci/bin/stellapix-content monkey --seed N --events 20000
+#   build/ci/bin/stellapix-content monkey --seed N --events 20000 --stay
 set -euo pipefail
 build="${STELLAPIX_ASAN_BUILD:?set by test.sh}"
 reports="${STELLAPIX_REPORTS:?set by test.sh}/monkey"
