@@ -7,6 +7,7 @@
 #include "ads/ad_manager.h"
 #include "ads/ad_mob.h"
 #include "ads/multiply_coins_button.h"
+#include "platform/ads/ad_service.h"
 #include "data/data_manager.h"
 #include "engine/automation/state_dump.h"
 #include "engine/serialize/component_registry.h"
@@ -65,7 +66,12 @@ void RegisterAdsComponents() {
   };
   HintPopup::adPanelAvailable = true;
   ResolutionSolver::hooks.bannerReady = [] { return AdMob::bannerReady; };
-  ResolutionSolver::hooks.bannerHeight = [] { return static_cast<float>(AdMob::bannerHeight); };
+  // A resized window changes the loaded banner's pixel height; the solver measures the one on screen now.
+  ResolutionSolver::hooks.bannerHeight = [] {
+    if (AdMob::bannerView && AdMob::bannerView->GetHeightInPixels() >= 0)
+      AdMob::bannerHeight = static_cast<int>(AdMob::bannerView->GetHeightInPixels());
+    return static_cast<float>(AdMob::bannerHeight);
+  };
   ResolutionSolver::hooks.showBanner = [] { AdMob::ShowBanner(); };
 
   static bool dump_registered = false;

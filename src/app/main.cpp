@@ -71,16 +71,6 @@ std::optional<int> Int(std::string_view s) {
   return value;
 }
 
-bool Size(std::string_view s, int* w, int* h) {
-  size_t x = s.find('x');
-  if (x == std::string_view::npos) return false;
-  auto a = Int(s.substr(0, x));
-  auto b = Int(s.substr(x + 1));
-  if (!a || !b || *a < 16 || *b < 16 || *a > 8192 || *b > 8192) return false;
-  *w = *a;
-  *h = *b;
-  return true;
-}
 
 // nullopt after printing why (exit code 2).
 std::optional<Flags> Parse(int argc, char** argv) {
@@ -120,10 +110,10 @@ std::optional<Flags> Parse(int argc, char** argv) {
         if (!n || *n < 0) return fail("--seed needs a number from 0");
         f.boot.seed = static_cast<uint32_t>(*n);
       } else if (flag == "--screen") {
-        if (!Size(s, &f.boot.width, &f.boot.height)) return fail("--screen needs WxH, e.g. 1080x1920");
+        if (!engine::Script::ScreenSize(s, &f.boot.width, &f.boot.height)) return fail("--screen needs WxH, e.g. 1080x1920");
         f.screen_given = true;
       } else if (flag == "--window") {
-        if (!Size(s, &f.window_width, &f.window_height)) return fail("--window needs WxH, e.g. 540x960");
+        if (!engine::Script::ScreenSize(s, &f.window_width, &f.window_height)) return fail("--window needs WxH, e.g. 540x960");
       } else if (flag == "--frames") {
         auto n = Int(s);
         if (!n || *n < 0) return fail("--frames needs a number from 0");

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/text/unicode.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "menus/music_manager.h"
@@ -41,6 +42,17 @@ void Gallery::SetValues(int index) {
   auto cached = pool.find(index);
   std::shared_ptr<engine::Sprite> sprite = cached != pool.end() ? cached->second : CreateSprite();
   if (image) image->sprite = sprite;
+  ShowArrowState(arrowLeft, index > 0);
+  ShowArrowState(arrowRight, index < static_cast<int>(levelsData.size()) - 1);
+}
+
+void Gallery::ShowArrowState(engine::Button* arrow, bool available) {
+  if (!arrow) return;
+  // Faded as a whole, its sign too, so the first picture's ◀ and the last one's ▶ plainly lead nowhere.
+  arrow->interactable = available;
+  auto* group = arrow->GetComponent<engine::CanvasGroup>();
+  if (!group) group = arrow->gameObject().AddComponent<engine::CanvasGroup>();
+  group->alpha = available ? 1.0f : 0.3f;
 }
 
 std::shared_ptr<engine::Sprite> Gallery::CreateSprite() {

@@ -1,6 +1,6 @@
 #pragma once
 // The gallery of a finished category: its solved pictures one at a time with the answer, reward and
-// level number, arrows to step through them (stopping silently at both ends), and a back button; the
+// level number, arrows to step through them (faded and without effect at both ends), and a back button; the
 // back key closes it too. Created from the "Gallery" template for one visit and destroyed on close.
 #include <map>
 #include <memory>
@@ -43,5 +43,6 @@ class Gallery : public engine::Component {
  private:
   void SetValues(int index);
   std::shared_ptr<engine::Sprite> CreateSprite();
+  static void ShowArrowState(engine::Button* arrow, bool available);
   std::string picture_;
 };

@@ -41,8 +41,49 @@ void ResolutionSolver::SetShiftForBanner(bool shifted) {
 
 void ResolutionSolver::Start() {
   layout = GetComponent<engine::GridLayoutGroup>();
-  const float w = static_cast<float>(engine::Screen::width());
-  const float h = static_cast<float>(engine::Screen::height());
+  FitScreen();
+  DataManager* dm = DataManager::Instance;
+  if (dm && dm->adsSettings && dm->adsSettings->adMobBanner && dm->IsAdsAllowed()) {
+    if (hooks.bannerReady && hooks.bannerReady()) {
+      ReduceSizeForBanner();
+      if (hooks.showBanner) hooks.showBanner();
+    } else {
+      SetShiftForBanner(false);
+    }
+  }
+}
+
+void ResolutionSolver::ChangeForLongScreen(float sign) {
+  if (auto* scaler = engine::GameObject::FindObjectOfType<engine::CanvasScaler>(true))
+    scaler->referenceResolution = scaler->referenceResolution + engine::Vector2{0, 120} * sign;
+  if (engine::GameObject* win = FirstTagged("winImage"))
+    if (engine::GameObject* holder = win->parent())
+      if (auto* rt = holder->GetComponent<engine::RectTransform>()) rt->sizeDelta = rt->sizeDelta - engine::Vector2{0, 92} * sign;
+  longScreen_ = sign > 0;
+}
+
+void ResolutionSolver::Update() {
+  if (engine::Screen::width() == fittedWidth_ && engine::Screen::height() == fittedHeight_) return;
+  // The window was resized while the level is open: the layout of the new shape, made the way the
+  // level's start makes it, with the banner room made again for the banner's new height.
+  const bool room = bannerRoom_;
+  if (room) DefaultSize();
+  FitScreen();
+  if (room) {
+    ReduceSizeForBanner();
+  } else {
+    SetShiftForBanner(false);  // the multiple-choice boxes fit the new room
+    engine::UiSystem::Layout();
+  }
+}
+
+void ResolutionSolver::FitScreen() {
+  fittedWidth_ = engine::Screen::width();
+  fittedHeight_ = engine::Screen::height();
+  // What an earlier shape changed for a long screen goes first, so each shape starts from the scene's.
+  if (longScreen_) ChangeForLongScreen(-1);
+  const float w = static_cast<float>(fittedWidth_);
+  const float h = static_cast<float>(fittedHeight_);
   ratio = std::max(w, h) / std::min(w, h);
   // The cell and banner formulas were made for phones, 16:9 and longer. On a squarer screen (a tablet,
   // a landscape window) the canvas shows the whole 16:9 reference with room to spare, so the tray is
@@ -56,17 +97,16 @@ void ResolutionSolver::Start() {
     sizeX = budget / letters;
   } else {
     // The service keeps the count inside 8..30; without one there is no tray to size.
-    engine::Log::Warning("fullLettersCount is not set; the letter cells keep their size");
-    sizeX = layout ? static_cast<int>(layout->cellSize.x) : 0;
+    if (!sceneCellWidth_) {
+      engine::Log::Warning("fullLettersCount is not set; the letter cells keep their size");
+      sceneCellWidth_ = layout ? static_cast<int>(layout->cellSize.x) : 0;
+    }
+    sizeX = *sceneCellWidth_;
   }
   ratio2 = ratio >= 2.0f;
   if (ratio2) {
     sizeX += 5;
-    if (auto* scaler = engine::GameObject::FindObjectOfType<engine::CanvasScaler>(true))
-      scaler->referenceResolution = scaler->referenceResolution + engine::Vector2{0, 120};
-    if (engine::GameObject* win = FirstTagged("winImage"))
-      if (engine::GameObject* holder = win->parent())
-        if (auto* rt = holder->GetComponent<engine::RectTransform>()) rt->sizeDelta = rt->sizeDelta - engine::Vector2{0, 92};
+    ChangeForLongScreen(+1);
   }
   if (layout) {
     layout->cellSize = {static_cast<float>(sizeX), thirdRow ? 100.0f : 150.0f};
@@ -74,20 +114,11 @@ void ResolutionSolver::Start() {
   }
   // The banner's pixel height turns into layout units by the canvas's height in units, as with a
   // canvas 730 units wide its ratio x 730; this canvas is 1080 wide (more on squarer screens).
-  canvasWidth = static_cast<int>(std::ceil(static_cast<float>(engine::Screen::height()) / CanvasScale()));
-
-  DataManager* dm = DataManager::Instance;
-  if (dm && dm->adsSettings && dm->adsSettings->adMobBanner && dm->IsAdsAllowed()) {
-    if (hooks.bannerReady && hooks.bannerReady()) {
-      ReduceSizeForBanner();
-      if (hooks.showBanner) hooks.showBanner();
-    } else {
-      SetShiftForBanner(false);
-    }
-  }
+  canvasWidth = static_cast<int>(std::ceil(static_cast<float>(fittedHeight_) / CanvasScale()));
 }
 
 void ResolutionSolver::ReduceSizeForBanner() {
+  bannerRoom_ = true;
   const bool thirdRow = ThirdRow();
   if (layout) {
     layout->cellSize = {static_cast<float>(sizeX), thirdRow ? 76.0f : 110.0f};
@@ -125,6 +156,7 @@ void ResolutionSolver::ReduceSizeForBanner() {
 }
 
 void ResolutionSolver::DefaultSize() {
+  bannerRoom_ = false;
   const bool thirdRow = ThirdRow();
   if (layout) {
     layout->cellSize = {static_cast<float>(sizeX), thirdRow ? 100.0f : 150.0f};

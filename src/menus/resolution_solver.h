@@ -7,6 +7,8 @@
 // down by its height and the picture, answer row and tray 18 units less, and the bottom row as far as
 // the screen's bottom edge allows. Heights are in this canvas's units. DefaultSize undoes the banner
 // layout. The ratio, the long-screen flag and the banner shift are class-wide for the picture modes.
+// The layout follows the screen: a window resized while the level is open gets its new shape's cells,
+// long-screen change and banner room at the next frame.
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +43,7 @@ class ResolutionSolver : public engine::Component {
   engine::GridLayoutGroup* layout = nullptr;
 
   void Start() override;
+  void Update() override;  // refits when the screen's size changed since the last fit
   void DefaultSize();
   void ReduceSizeForBanner();
   static void ChangeLocalPosition(const std::vector<const char*>& tags, engine::Vector3 value);
@@ -55,11 +58,17 @@ class ResolutionSolver : public engine::Component {
   static constexpr float kBannerMargin = 12;  // canvas units kept free beside a banner and the bottom row
 
   bool ThirdRow() const;
+  void FitScreen();                        // ratio, cells, long-screen change for the screen now
+  void ChangeForLongScreen(float sign);    // +1 makes the long-screen change, -1 undoes it
   void KeepTrayAboveBottomRow();
   static float CanvasScale();                                  // pixels per canvas unit
   static std::optional<engine::Rect> CanvasRectOf(const char* tag);  // canvas units, y up; active only
   static float BottomRowBottom();                              // "clear" and "bottom_elem"
   static float BottomRowTop();
   engine::Vector3 bottomShift_;  // how far the banner moved the bottom row
+  int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen the layout was made for
+  bool longScreen_ = false;                 // the long-screen change is in force
+  bool bannerRoom_ = false;                 // between ReduceSizeForBanner and DefaultSize
+  std::optional<int> sceneCellWidth_;       // without a letter count: the scene's cell width
   static void SetShiftForBanner(bool shifted);
 };

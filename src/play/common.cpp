@@ -335,8 +335,10 @@ void Common::ShowSwitch(engine::Button* button, bool on) {
   if (!button) return;
   if (engine::Image* image = ImageOf(button)) image->color.a += on ? 0.5f : -0.5f;
   // Half the alpha alone is hard to tell from on against a dark screen: the button's "Off" mark
-  // (a strike) says it plainly.
+  // (a strike) says it plainly, over a caption faded with the button.
   if (engine::GameObject* mark = button->gameObject().Find("Off")) mark->SetActive(!on);
+  if (engine::GameObject* caption = button->gameObject().Find("Text"))
+    if (auto* text = caption->GetComponent<engine::Text>()) text->color.a += on ? 0.55f : -0.55f;
 }
 
 void Common::MusicClick(engine::Button* button) {

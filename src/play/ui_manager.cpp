@@ -251,8 +251,21 @@ engine::Routine UIManager::EditLettersFields(int symbolsInLine) {
   grid->constraintCount = 2;
   DataManager* settings = DataManager::Instance;
   if (settings && settings->rightToLeftWords) grid->startCorner = engine::GridLayoutGroup::Corner::UpperRight;
+  grid->cellSize = {0, 65};
+  two_line_symbols_ = symbolsInLine;
+  FitAnswerRowToScreen();
+}
+
+void UIManager::FitAnswerRowToScreen() {
+  if (two_line_symbols_ < 1 || !lettersFields) return;
+  auto* grid = lettersFields->gameObject().GetComponent<engine::GridLayoutGroup>();
+  const float ratio = Common::CheckScreenRatio();
+  if (!grid || ratio == answer_row_ratio_) return;
+  // Followed on every frame: a window resized during the level gets the width of its new shape.
+  answer_row_ratio_ = ratio;
+  DataManager* settings = DataManager::Instance;
   const float width = settings && settings->removeCleaningButtons ? 1200.0f : 850.0f;
-  grid->cellSize = {width / Common::CheckScreenRatio() / static_cast<float>(symbolsInLine), 65};
+  grid->cellSize.x = width / ratio / static_cast<float>(two_line_symbols_);
 }
 
 engine::Routine UIManager::SpawnLetters(std::vector<Letter*> tiles, LevelInfoRef data) {
@@ -271,6 +284,7 @@ engine::Routine UIManager::SpawnLetters(std::vector<Letter*> tiles, LevelInfoRef
 }
 
 void UIManager::Update() {
+  FitAnswerRowToScreen();
   CheckForSharing();
   CheckForRightAnswer();
 }

@@ -79,6 +79,9 @@ class UIManager : public engine::Component {
 
  private:
   void SchedulePromptPopups(const LevelInfo& data);
+  void FitAnswerRowToScreen();                    // the two-row answer grid's cell width for the screen
+  int two_line_symbols_ = 0;                      // fields per line of a two-row answer; 0: one row
+  float answer_row_ratio_ = 0;                    // the screen ratio the cell width was made for
   void ShakeWrongAnswer();
   std::string shakenAnswer_;  // the wrong full row shaken last; empty once the row has a gap
   std::vector<engine::GameObject*> row_objects_;  // every created field object, gaps included

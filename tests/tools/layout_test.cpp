@@ -38,7 +38,7 @@ content::Report Check(const PlayablePack& pack) {
   content::LayoutOptions options;
   options.dir = pack.dir();
   options.gameBinary = STELLAPIX_BIN;
-  options.runs = {{"540x960", {"bottom", 9999}}};
+  options.runs = {{"540x960", {"bottom", 9999}, {}}};
   return content::CheckLayout(options);
 }
 
@@ -61,6 +61,35 @@ TEST(Layout, ACoveredButtonAndACutNumberMakeTheCheckFail) {
   EXPECT_TRUE(after.Has("layout", "Canvas/TopBar/Coins/coinText: \"9999\": cut")) << after.ToText();
 }
 
+// A window resized during a level is checked at its new shape: a picture that lies off the portrait
+// screen, to the right of the column, comes over the hints button (wherever the banner puts it) once
+// the window is landscape.
+TEST(Layout, AResizedWindowIsCheckedAtItsNewShape) {
+  PlayablePack pack;
+  auto json = engine::ParseJson(engine::ReadFile(pack.File("scenes/level.json")).value_or(""));
+  ASSERT_TRUE(json);
+  Json* canvas = nullptr;
+  for (Json& o : (*json)["objects"])
+    if (o.value("name", "") == "Canvas") canvas = &o;
+  ASSERT_NE(canvas, nullptr);
+  (*canvas)["children"].push_back(Json::parse(R"({"name": "Blocker", "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0.0946], "anchorMax": [0, 0.0946], "pivot": [0.5, 0.5],
+                                           "anchoredPosition": [1600, 0], "sizeDelta": [300, 700]}},
+      {"type": "Image", "fields": {}}]})"));
+  pack.Write("scenes/level.json", engine::DumpJson(*json));
+
+  content::LayoutOptions options;
+  options.dir = pack.dir();
+  options.gameBinary = STELLAPIX_BIN;
+  options.runs = {{"540x960", {"bottom", 9999}, {"700x420"}}};
+  const content::Report report = content::CheckLayout(options);
+  EXPECT_FALSE(report.Has("layout", "walk stopped")) << report.ToText();
+  EXPECT_TRUE(report.Has("layout", "resized to 700x420: Canvas/hintsButton: Canvas/Blocker takes a tap"))
+      << report.ToText();
+  EXPECT_FALSE(report.Has("layout", "level: Canvas/hintsButton")) << report.ToText();
+  EXPECT_FALSE(report.Has("layout", "resized back to 540x960: Canvas/hintsButton")) << report.ToText();
+}
+
 // The walk must reach the end whatever the banner and the balance move on the screen: the hint
 // popup's fold-out once stayed open over the solve button, and at 0 coins no bet can be placed.
 TEST(Layout, TheWalkEndsInEveryBannerAndBalance) {
@@ -68,7 +97,7 @@ TEST(Layout, TheWalkEndsInEveryBannerAndBalance) {
   content::LayoutOptions options;
   options.dir = pack.dir();
   options.gameBinary = STELLAPIX_BIN;
-  options.runs = {{"1080x1920", {"top", 9999}}, {"1080x1920", {"none", 9999}}, {"1080x1920", {"bottom", 0}}};
+  options.runs = {{"1080x1920", {"top", 9999}, {}}, {"1080x1920", {"none", 9999}, {}}, {"1080x1920", {"bottom", 0}, {}}};
   const content::Report report = content::CheckLayout(options);
   EXPECT_FALSE(report.Has("layout", "walk stopped")) << report.ToText();
 }

@@ -31,6 +31,14 @@ class Walk {
       : game_(game), player_(game, kPerfect, kPatience), visit_(visit), prefix_(std::move(prefix)),
         language_(std::move(language)) {}
 
+  // The level on screen after the window took each shape in turn, and after it went back to `screen`.
+  bool Resizes(const std::string& level) {
+    if (resizes.empty()) return true;
+    for (const std::string& shape : resizes)
+      if (!Look("screen " + shape + "\nframes 3") || !Visit(level + ", resized to " + shape)) return false;
+    return Look("screen " + screen + "\nframes 3") && Visit(level + ", resized back to " + screen);
+  }
+
   // The first category from a new player's first start, through the menus.
   bool Tour(const std::map<std::string, int>& lengths) {
     if (!player_.Begin()) return Stop("the game ended at once: " + game_.LastLogLine());
@@ -57,13 +65,15 @@ class Walk {
     std::string why;
     if (!player_.ReachLevel(1, &why) || !Look("wait 1")) return Stop(why);
     if (!Visit("level")) return false;
+    // A category of one level is resized at that level; longer ones at level 2, under the banner.
+    if (count < 2 && !Resizes("level")) return false;
     if (!player_.Spell(&why, 3) || !Look("wait 0.5") || !Visit("letters")) return Stop(why);
     if (!player_.Spell(&why) || !player_.Until(WinShown) || !Look("wait 1.5") || !Visit("win")) return Stop(why);
     if (!player_.Continue(&why)) return Stop(why);
 
     if (count >= 2) {
-      if (!player_.ReachLevel(2, &why) || !Look("tap hintsButton\nframes 5") || !player_.Until(HintsShown) ||
-          !Look("wait 0.6") || !Visit("hints"))
+      if (!player_.ReachLevel(2, &why) || !Look("wait 1") || !Resizes("level 2")) return Stop(why);
+      if (!Look("tap hintsButton\nframes 5") || !player_.Until(HintsShown) || !Look("wait 0.6") || !Visit("hints"))
         return Stop(why.empty() ? "the hint popup did not open" : why);
       // The store's sheet over a pack, cancelled; the back key puts the popup away with its fold-out
       // (which covers the solve button while open), and the purchase opens it afresh.
@@ -130,6 +140,8 @@ class Walk {
   }
 
   std::string problem;
+  std::vector<std::string> resizes;  // WalkOptions::resizes
+  std::string screen;                // WalkOptions::screen
 
  private:
   bool Stop(std::string why) {
@@ -214,6 +226,8 @@ std::string WalkGame(const WalkOptions& options, const StateVisitor& visit) {
   };
   std::string problem = run("tour", {}, [&](GameProcess& game) {
     Walk w(game, visit, "", language);
+    w.resizes = options.resizes;
+    w.screen = options.screen;
     w.Tour(lengths);
     return w.problem;
   });

@@ -20,6 +20,9 @@ struct WalkOptions {
   std::string screen = "540x960";
   std::string language;    // chosen in the first start's language chooser; "" = the first table's
   bool everyKind = true;   // also level 1 of one category of each other kind
+  // Shapes the window is resized to, in order, at level 2 of the first category (its banner on
+  // screen; level 1 when it has one level), each a state of its own, then back to `screen` for one more.
+  std::vector<std::string> resizes;
 };
 
 // Called at every state; `state` names it ("menu", "level", "Flags: bet placed", ...). False stops

@@ -107,6 +107,7 @@ std::vector<std::string> RunOne(const LayoutOptions& options, const std::string&
   walk.dir = content;
   walk.gameBinary = options.gameBinary;
   walk.screen = run.screen;
+  walk.resizes = run.resizes;
   *problem = WalkGame(walk, [&](GameProcess& game, const std::string& state, std::string* why) {
     auto layout = game.Ask("layout", "layout");
     auto dump = layout ? game.Send("frames 0") : std::nullopt;
@@ -143,23 +144,32 @@ std::vector<std::string> RunOne(const LayoutOptions& options, const std::string&
 std::string LayoutVariant::Name() const { return "banner " + banner + ", " + std::to_string(coins) + " coins"; }
 
 const std::vector<std::string>& LayoutScreens() {
-  static const std::vector<std::string> screens = {"1080x1920", "1080x2340", "720x1280", "1536x2048", "1920x1080", "540x960"};
+  static const std::vector<std::string> screens = {"1080x1920", "1080x2340", "720x1280", "1536x2048",
+                                                   "1920x1080", "540x960",   "360x640",  "700x420"};
   return screens;
 }
+
+namespace {
+// A window opened at its default size and then resized by the player while a level is open.
+std::vector<std::string> ResizesFor(const std::string& screen) {
+  if (screen == "540x960") return {"700x420", "360x640"};
+  return {};
+}
+}  // namespace
 
 std::vector<LayoutRun> LayoutRuns(const std::vector<std::string>& screens, bool full) {
   std::vector<LayoutRun> runs;
   if (full) {
     for (const std::string& s : screens)
       for (const char* banner : {"bottom", "top", "none"})
-        for (int coins : {0, 9999, 123456}) runs.push_back({s, {banner, coins}});
+        for (int coins : {0, 9999, 123456}) runs.push_back({s, {banner, coins}, ResizesFor(s)});
     return runs;
   }
-  for (const std::string& s : screens) runs.push_back({s, {"bottom", 9999}});
+  for (const std::string& s : screens) runs.push_back({s, {"bottom", 9999}, ResizesFor(s)});
   const std::string& first = screens.front();
   for (LayoutVariant v : {LayoutVariant{"top", 9999}, LayoutVariant{"none", 9999}, LayoutVariant{"bottom", 0},
                           LayoutVariant{"bottom", 123456}})
-    runs.push_back({first, v});
+    runs.push_back({first, v, {}});
   return runs;
 }
 

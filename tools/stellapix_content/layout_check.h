@@ -23,6 +23,7 @@ struct LayoutVariant {
 struct LayoutRun {
   std::string screen;             // "1080x1920"
   LayoutVariant variant;
+  std::vector<std::string> resizes;  // shapes the window takes during a level, then back (WalkOptions)
 };
 
 struct LayoutOptions {
@@ -31,10 +32,12 @@ struct LayoutOptions {
   std::vector<LayoutRun> runs;
 };
 
-// The six shapes the game is checked at (phones, a tall phone, a tablet, landscape, the window).
+// The shapes the game is checked at: phones, a tall phone, a tablet, landscape, the window, the
+// smallest phone and a small landscape window.
 const std::vector<std::string>& LayoutScreens();
 // Short form: every screen with the bottom banner and 9,999 coins, and at 1080x1920 the top banner,
-// no banner, 0 and 123,456 coins. Long form: every screen with every banner and balance.
+// no banner, 0 and 123,456 coins. Long form: every screen with every banner and balance. In both, a
+// run at the window's 540x960 is resized during a level to the small landscape and phone shapes.
 std::vector<LayoutRun> LayoutRuns(const std::vector<std::string>& screens, bool full);
 
 Report CheckLayout(const LayoutOptions& options);

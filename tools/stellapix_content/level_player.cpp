@@ -297,6 +297,13 @@ bool LevelPlayer::Spell(std::string* why, int maxLetters) {
 // Taps the win popup's continue button until the popup takes it (it may still be flying in).
 bool LevelPlayer::Continue(std::string* why) {
   for (int i = 0; i < kMaxTries; ++i) {
+    // A tap on a button still off the screen would end the script: give it time to come in first
+    // (a button something lies on gets its tap later all the same: the tap may clear what covers it).
+    auto found = i < kMaxTries / 2 ? game_.Ask("find continueButton", "find") : std::nullopt;
+    if (found && !Bool(*found, "reaches", false) && Bool(*found, "active", false)) {
+      if (!Look("frames " + std::to_string(kPollFrames))) return Fail(why, "the win popup went away");
+      continue;
+    }
     if (!Look("tap continueButton\nframes " + std::to_string(kPollFrames)))
       return Fail(why, "the win popup's continueButton cannot be tapped");
     if (Bool(Section(d_, "winPopup"), "continued", false) || !WinShown(d_) || Int(d_, "scene", -1) != 1) return true;

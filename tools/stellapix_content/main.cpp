@@ -36,8 +36,9 @@ int Usage() {
                "       stellapix-content monkey [DIR] --seed N --events M [--json] [--out FOLDER] [--max-growth-mb X] [--stay]\n"
                "       stellapix-content layout [DIR] [--screen WxH]... [--full] [--json]\n"
                "layout walks the game at each --screen (default: 1080x1920 1080x2340 720x1280 1536x2048\n"
-               "1920x1080 540x960) with the bottom banner and 9,999 coins, and at the first screen also with\n"
-               "the top banner, no banner, 0 and 123,456 coins; --full: every banner and balance everywhere.\n"
+               "1920x1080 540x960 360x640 700x420) with the bottom banner and 9,999 coins, and at the first screen\n"
+               "also with the top banner, no banner, 0 and 123,456 coins; --full: every banner and balance\n"
+               "everywhere. At 540x960 the window is resized to 700x420 and 360x640 and back during a level.\n"
                "DIR is a content folder (default: the game's assets folder).\n";
   return 2;
 }

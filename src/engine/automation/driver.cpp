@@ -97,6 +97,7 @@ Driver::Result Driver::Execute(const ScriptCommand& c) {
     case Kind::Wait: Wait(c.x); return {};
     case Kind::Tap: return Tap(c.text);
     case Kind::TapAt: TapAt(static_cast<float>(c.x), static_cast<float>(c.y)); return {};
+    case Kind::Screen: Resize(static_cast<int>(c.x), static_cast<int>(c.y)); return {};
     case Kind::Drag: return Drag(c.text, static_cast<float>(c.x), static_cast<float>(c.y));
     case Kind::Key: {
       auto key = Script::KeyNamed(c.text);
@@ -174,6 +175,8 @@ void Driver::TapAt(float x, float y) {
   Input::PushPointerUp(0, x, y);
   Frames(1);
 }
+
+void Driver::Resize(int width, int height) { Screen::SetSize(width, height); }
 
 Driver::Result Driver::Drag(std::string_view path, float dx, float dy) {
   std::string error;

@@ -44,6 +44,7 @@ class Driver {
   void Wait(double seconds);                            // game time; stops early when time stands still
   Result Tap(std::string_view path);
   void TapAt(float x, float y);
+  void Resize(int width, int height);                   // the screen's new size, as a window resize
   Result Drag(std::string_view path, float dx, float dy);
   void Key(KeyCode key);
   Result App(std::string_view event);                   // pause, resume, focus-lost, focus-gained, quit

@@ -82,6 +82,23 @@ std::optional<KeyCode> Script::KeyNamed(std::string_view name) {
   return it->second;
 }
 
+bool Script::ScreenSize(std::string_view text, int* width, int* height) {
+  auto side = [](std::string_view s) -> std::optional<int> {
+    int value = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || value < 16 || value > 8192) return std::nullopt;
+    return value;
+  };
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  auto w = side(text.substr(0, x));
+  auto h = side(text.substr(x + 1));
+  if (!w || !h) return false;
+  *width = *w;
+  *height = *h;
+  return true;
+}
+
 bool Script::IsAppEvent(std::string_view name) {
   return name == "pause" || name == "resume" || name == "focus-lost" || name == "focus-gained" || name == "quit";
 }
@@ -91,7 +108,7 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
   using Kind = ScriptCommand::Kind;
   static const std::map<std::string_view, Kind, std::less<>> kinds = {
       {"frames", Kind::Frames}, {"wait", Kind::Wait},     {"tap", Kind::Tap},
-      {"tap-at", Kind::TapAt},  {"drag", Kind::Drag},     {"key", Kind::Key},
+      {"tap-at", Kind::TapAt},  {"screen", Kind::Screen}, {"drag", Kind::Drag},     {"key", Kind::Key},
       {"app", Kind::App},       {"find", Kind::Find},     {"dump", Kind::Dump}, {"tree", Kind::Tree},
       {"tappable", Kind::Tappable},
       {"screenshot", Kind::Screenshot}, {"expect", Kind::Expect}, {"log", Kind::Log},
@@ -152,6 +169,13 @@ std::optional<std::vector<ScriptCommand>> Script::Parse(std::string_view text, c
         if (!x || !y) return fail("tap-at needs X and Y in pixels");
         c.x = *x;
         c.y = *y;
+        break;
+      }
+      case Kind::Screen: {
+        int w = 0, h = 0;
+        if (words.size() != 1 || !ScreenSize(words[0], &w, &h)) return fail("screen needs WxH, e.g. 700x420");
+        c.x = w;
+        c.y = h;
         break;
       }
       case Kind::Drag: {

@@ -10,6 +10,8 @@
 //   tap PATH              press and release on the centre of the one active object PATH names; it goes
 //                         through the real input path, so whatever lies on top takes the tap
 //   tap-at X Y            press and release at a screen pixel
+//   screen WxH            resize the screen to W x H pixels, as a window resize does: the game sees the
+//                         new size from the next frame on (W and H from 16 to 8192)
 //   drag PATH DX DY       press on PATH's centre, move by (DX, DY) pixels over several frames, release
 //   key NAME              press and release a key: escape (the back key; "back" too), return, space,
 //                         backspace, tab, delete, left, right, up, down, a..z, 0..9, f1..f12
@@ -51,13 +53,13 @@
 namespace engine {
 
 struct ScriptCommand {
-  enum class Kind { Frames, Wait, Tap, TapAt, Drag, Key, App, Find, Tree, Tappable, Dump, Screenshot, Expect, Log, Layout };
+  enum class Kind { Frames, Wait, Tap, TapAt, Screen, Drag, Key, App, Find, Tree, Tappable, Dump, Screenshot, Expect, Log, Layout };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the script
   std::string source;    // the line as written, for messages
   std::string text;      // PATH, key name, app event, FILE, log text, or KEY of expect
   std::string value;     // expect's VALUE
-  double x = 0, y = 0;   // frames/wait amount in x; tap-at / drag coordinates in x, y
+  double x = 0, y = 0;   // frames/wait amount in x; tap-at / drag coordinates, screen size in x, y
 };
 
 class Script {
@@ -67,6 +69,8 @@ class Script {
                                                          std::string* error);
   // The key a script names ("escape", "back", "a", "7", "f3", ...); nullopt for unknown names.
   static std::optional<KeyCode> KeyNamed(std::string_view name);
+  // "WxH" with both sides from 16 to 8192 pixels, as `screen` and the --screen flag take it.
+  static bool ScreenSize(std::string_view text, int* width, int* height);
   // "pause", "resume", "focus-lost", "focus-gained", "quit".
   static bool IsAppEvent(std::string_view name);
 };

@@ -249,8 +249,11 @@ class LocalBanner : public BannerAd {
   LocalBanner(std::shared_ptr<Network> network, std::string unitId, AdSize size, AdPosition position)
       : network_(std::move(network)), unit_(std::move(unitId)), size_(size), position_(position) {
     Banners().push_back(this);
+    // Before the frame's components run, so the layout solver measures the strip's new height.
+    hook_ = engine::Engine::AddFrameHook(engine::FramePhase::Input, [this] { FitScreen(); });
   }
   ~LocalBanner() override {
+    engine::Engine::RemoveFrameHook(hook_);
     std::erase(Banners(), this);
     view_.Destroy();
   }
@@ -258,7 +261,6 @@ class LocalBanner : public BannerAd {
   void Load(const AdRequest& request) override {
     network_->Load("banner", unit_, request, alive_, [this, request](bool ok, const std::string& message) {
       if (ok) {
-        height_ = std::floor(static_cast<float>(size_.height) * network_->Density());
         request_ = request;
         loaded_ = true;
         if (wanted_) Present();
@@ -276,15 +278,27 @@ class LocalBanner : public BannerAd {
     wanted_ = false;
     view_.SetVisible(false);
   }
-  float GetHeightInPixels() const override { return loaded_ ? height_ : -1.0f; }
+  // The size is in density-independent pixels, and the density follows the screen: a resized window
+  // gets a banner of the same size in those units, as a phone turned on its side does.
+  float GetHeightInPixels() const override {
+    return loaded_ ? std::floor(static_cast<float>(size_.height) * network_->Density()) : -1.0f;
+  }
   bool visible() const { return view_.visible(); }
 
  private:
+  // A strip on screen when the window was resized takes its height and width for the new size.
+  void FitScreen() {
+    const std::pair<int, int> screen{engine::Screen::width(), engine::Screen::height()};
+    if (screen == screen_) return;
+    screen_ = screen;
+    if (view_.visible()) Present();
+  }
+
   // The strip is rebuilt when a scene reset took it, and refreshed for the newest ad.
   void Present() {
     Token token = alive_;
     std::weak_ptr<Network> net = network_;
-    view_.Show(position_, height_, request_, [this, token, net] {
+    view_.Show(position_, GetHeightInPixels(), request_, [this, token, net] {
       auto n = net.lock();
       if (!n || token.expired()) return;
       // The advertiser's page opens over the game; coming back from it closes the banner.
@@ -301,8 +315,9 @@ class LocalBanner : public BannerAd {
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
   bool loaded_ = false;
   bool wanted_ = false;
-  float height_ = 0;
   AdRequest request_;
+  int hook_ = -1;
+  std::pair<int, int> screen_{engine::Screen::width(), engine::Screen::height()};
   BannerView view_;
 };
 

@@ -27,10 +27,11 @@ TEST(ScriptTest, ReadsEveryCommandWithItsArguments) {
       "dump out.json\n"
       "screenshot shots/a b.png\n"
       "expect browser.categories.0.name \"Animals\"\n"
-      "log level #3 starts\r\n",
+      "log level #3 starts\r\n"
+      "screen 700x420\n",
       "t", &error);
   ASSERT_TRUE(commands) << error;
-  ASSERT_EQ(commands->size(), 14u);
+  ASSERT_EQ(commands->size(), 15u);
   const auto& c = *commands;
   EXPECT_EQ(c[0].kind, Kind::Frames);
   EXPECT_EQ(c[0].x, 3);
@@ -54,6 +55,9 @@ TEST(ScriptTest, ReadsEveryCommandWithItsArguments) {
   EXPECT_EQ(c[12].value, "\"Animals\"");
   EXPECT_EQ(c[13].text, "level #3 starts");  // log text is free text
   EXPECT_EQ(c[13].line, 16);
+  EXPECT_EQ(c[14].kind, Kind::Screen);
+  EXPECT_EQ(c[14].x, 700);
+  EXPECT_EQ(c[14].y, 420);
 }
 
 TEST(ScriptTest, NamesTheFirstBadLine) {
@@ -78,6 +82,9 @@ TEST(ScriptTest, NamesTheFirstBadLine) {
       {"key hyperspace\n", "s:1:", "key name"},
       {"app sleep\n", "s:1:", "pause, resume"},
       {"screenshot\n", "s:1:", "file name"},
+      {"screen 700\n", "s:1:", "WxH"},
+      {"screen 10x420\n", "s:1:", "WxH"},   // under 16 pixels a side
+      {"screen 700x420 2\n", "s:1:", "WxH"},
       {"frames 1\n\n# fine\nexpect coins\n", "s:4:", "KEY and a VALUE"},
   };
   for (const Case& c : cases) {

@@ -147,8 +147,10 @@ TEST(FourPictures, PathsUseTheBackslashAndReachTheSamePicturesAsTheBoard) {
   EXPECT_EQ(FourImagesManager::CreateSprite("FourPics", 7, 5), nullptr);
 }
 
+// The demo content asks for the text-only form (its pictures would give the answers away); the form
+// with the picture is the settings' other choice.
 TEST(ImageText, TheClueShowsInItsPanelOverThePicture) {
-  LevelGame level("Riddles", 1);
+  LevelGame level("Riddles", 1, [](DataManager& data) { data.onlyText = false; });
   ASSERT_NE(level.board, nullptr);
   auto* manager = level.board->taskImage->GetComponent<ImageTextManager>();
   ASSERT_NE(manager, nullptr);
@@ -164,7 +166,7 @@ TEST(ImageText, TextOnlyLevelsEnlargeThePanelOverTheBackgroundAndPlayAsUsual) {
   // The panel's place on a picture level, to compare with.
   engine::Vector2 size, position;
   {
-    LevelGame level("Riddles", 2);
+    LevelGame level("Riddles", 2, [](DataManager& data) { data.onlyText = false; });
     ASSERT_NE(level.board, nullptr);
     auto* rect = RectOf(level.board->taskImage->GetComponent<ImageTextManager>()->textArea);
     size = rect->sizeDelta;
@@ -179,7 +181,7 @@ TEST(ImageText, TextOnlyLevelsEnlargeThePanelOverTheBackgroundAndPlayAsUsual) {
   EXPECT_FLOAT_EQ(rect->anchoredPosition.y, position.y + 237);
   EXPECT_EQ(manager->text->resizeTextMaxSize, 80);
   EXPECT_EQ(manager->text->text, "I open doors, yet I am not a door. You keep me in your pocket.");
-  // No picture: the background (none set, so the plain white box), not the level's picture.
+  // No picture: the background the settings name, not the level's picture.
   EXPECT_EQ(level.board->taskImage->sprite, DataManager::Instance->backgroundIfOnlyText);
 
   ASSERT_NO_FATAL_FAILURE(level.Spell());

@@ -6,7 +6,10 @@
 
 #include "app/scenario_runner.h"
 #include "engine/image/material.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_automation.h"
 #include "menus/directory_popup.h"
 #include "menus/gallery.h"
 #include "menus_world.h"
@@ -146,6 +149,21 @@ TEST(MenusBrowser, AnUnfinishedTapPlaysItsNextLevel) {
   EXPECT_EQ(DataManager::Instance->GetData().savedData->currentLevel, 3);
 }
 
+// An arrow that leads nowhere is faded and takes no tap; both stand beside the picture, not on it.
+void ExpectArrows(bool left, bool right) {
+  engine::GameObject* picture = engine::UiAutomation::Find("Canvas/Gallery/Panel/Picture");
+  ASSERT_NE(picture, nullptr);
+  const engine::Rect p = engine::UiAutomation::ScreenRect(*picture);
+  for (auto [path, available] : {std::pair{"Canvas/Gallery/Panel/arrowLeft", left}, std::pair{"Canvas/Gallery/Panel/arrowRight", right}}) {
+    engine::GameObject* arrow = engine::UiAutomation::Find(path);
+    ASSERT_NE(arrow, nullptr) << path;
+    EXPECT_EQ(arrow->GetComponent<engine::Button>()->IsInteractable(), available) << path;
+    EXPECT_EQ(engine::CanvasGroup::AlphaAt(*arrow) < 0.5f, !available) << path;
+    const engine::Rect a = engine::UiAutomation::ScreenRect(*arrow);
+    EXPECT_TRUE(a.x + a.width <= p.x || p.x + p.width <= a.x) << path << " lies on the picture";
+  }
+}
+
 TEST(MenusBrowser, AFinishedCategoryOpensTheGalleryWhoseArrowsStopSilently) {
   MenusWorld world;
   world.Boot();
@@ -170,12 +188,17 @@ TEST(MenusBrowser, AFinishedCategoryOpensTheGalleryWhoseArrowsStopSilently) {
   EXPECT_EQ(gallery["picture"], "Instruments\\1");
   EXPECT_EQ(gallery["reward"].get<std::string>().front(), '+');
 
+  ExpectArrows(false, true);
   world.mixer().Clear();
   world.Tap("Canvas/Gallery/Panel/arrowLeft");
   EXPECT_EQ(world.Dump()["gallery"]["counter"], 0);
   EXPECT_EQ(world.mixer().played().size(), 0u);
 
-  for (int i = 1; i < levels; ++i) world.Tap("Canvas/Gallery/Panel/arrowRight");
+  for (int i = 1; i < levels; ++i) {
+    world.Tap("Canvas/Gallery/Panel/arrowRight");
+    if (i < levels - 1) ExpectArrows(true, true);
+  }
+  ExpectArrows(true, false);
   EXPECT_EQ(world.Dump()["gallery"]["counter"], levels - 1);
   EXPECT_EQ(world.mixer().PlayCount("blup"), levels - 1);
   world.Tap("Canvas/Gallery/Panel/arrowRight");

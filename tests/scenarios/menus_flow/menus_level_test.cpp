@@ -4,6 +4,8 @@
 
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/grid_layout_group.h"
+#include "engine/core/screen.h"
+#include "engine/ui/text.h"
 #include "menus/resolution_solver.h"
 #include "menus_world.h"
 
@@ -54,10 +56,22 @@ TEST(MenusLevel, ThePauseMenuTogglesShowTheStoredSwitches) {
   engine::StoredSettings::SetInt("Sounds", 0);
   ASSERT_NO_FATAL_FAILURE(OpenLevel(world, "Animals", 1));
   world.Tap("Canvas/TopBar/menuButton");
+  // Off reads plainly: the button and its caption faded, and the caption struck through.
+  auto caption = [](const std::string& button) {
+    engine::GameObject* o = engine::GameObject::FindGlobal(button + "/Text");
+    auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
+    return text ? text->color.a : -1.0f;
+  };
   EXPECT_NEAR(world.Alpha("Canvas/MenuPopup/panel/sounds"), 0.5f, 1e-5);
+  EXPECT_LT(caption("Canvas/MenuPopup/panel/sounds"), 0.5f);
+  EXPECT_TRUE(world.Active("Canvas/MenuPopup/panel/sounds/Off"));
   EXPECT_NEAR(world.Alpha("Canvas/MenuPopup/panel/music"), 1.0f, 1e-5);
+  EXPECT_NEAR(caption("Canvas/MenuPopup/panel/music"), 1.0f, 1e-5);
+  EXPECT_FALSE(world.Active("Canvas/MenuPopup/panel/music/Off"));
   world.Tap("Canvas/MenuPopup/panel/sounds");
   EXPECT_NEAR(world.Alpha("Canvas/MenuPopup/panel/sounds"), 1.0f, 1e-5);
+  EXPECT_NEAR(caption("Canvas/MenuPopup/panel/sounds"), 1.0f, 1e-5);
+  EXPECT_FALSE(world.Active("Canvas/MenuPopup/panel/sounds/Off"));
   EXPECT_EQ(engine::StoredSettings::GetInt("Sounds", -1), 1);
 }
 
@@ -114,6 +128,35 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenusLayout,
                                            LayoutCase{1536, 2048, false, 1920, 92, false, 150, 2},
                                            LayoutCase{1920, 1080, false, 1920, 92, false, 150, 2},
                                            LayoutCase{1200, 1600, true, 1920, 138, false, 100, 3}));
+
+// A window resized while the level is open gets the figures of its new shape, and the long-screen
+// change is made once, not again on every long shape: back at the first shape all is as it was.
+TEST(MenusLevel, TheLayoutFiguresFollowAResizedWindow) {
+  MenusWorld world(1080, 2340);
+  world.configure = [](DataManager& d) { d.fullLettersCount = 14; };
+  ASSERT_NO_FATAL_FAILURE(OpenLevel(world, "Animals", 1));
+  auto* scaler = engine::GameObject::FindGlobal("Canvas")->GetComponent<engine::CanvasScaler>();
+  auto* grid = engine::GameObject::FindGlobal("Canvas/letters")->GetComponent<engine::GridLayoutGroup>();
+  auto holder = [] {
+    return engine::GameObject::FindGameObjectsWithTag("winImage").front()->parent()->GetComponent<engine::RectTransform>()->sizeDelta.y;
+  };
+  const float longHolder = holder();
+  struct Step {
+    int width, height, sizeX;
+    float reference, holderGrowth;
+  };
+  for (const Step& step : {Step{1080, 1920, 92, 1920, 92}, Step{1080, 2160, 87, 2040, 0}, Step{1080, 2340, 80, 2040, 0},
+                           Step{1920, 1080, 92, 1920, 92}}) {
+    SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height));
+    engine::Screen::SetSize(step.width, step.height);
+    world.loop.RunFrames(2);
+    EXPECT_EQ(world.Dump()["layout"]["sizeX"], step.sizeX);
+    EXPECT_FLOAT_EQ(grid->cellSize.x, static_cast<float>(step.sizeX));
+    EXPECT_FLOAT_EQ(grid->cellSize.y, 150.0f);
+    EXPECT_FLOAT_EQ(scaler->referenceResolution.y, step.reference);
+    EXPECT_FLOAT_EQ(holder() - longHolder, step.holderGrowth);
+  }
+}
 
 TEST(MenusLevel, TheWinPictureHolderIsShorterOnLongScreens) {
   std::vector<float> heights;
