@@ -25,7 +25,7 @@ bool Until(ScenarioRunner& game, const std::function<bool(const Json&)>& done) {
   return done(game.Dump());
 }
 
-struct Shape {
+struct WindowShape {
   int width, height;
 };
 
@@ -43,7 +43,7 @@ TEST(WindowResize, TheBoardTakesEveryTapAtEachNewShape) {
   // The banner was made for the window's first shape: 960 / 540 x 35 density-independent pixels.
   const int bannerDp = static_cast<int>(960.0f / 540.0f * 35.0f);
 
-  for (const Shape s : {Shape{700, 420}, Shape{360, 640}, Shape{540, 960}}) {
+  for (const WindowShape s : {WindowShape{700, 420}, WindowShape{360, 640}, WindowShape{540, 960}}) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
     game.driver().Resize(s.width, s.height);
     game.driver().Frames(3);
