@@ -490,4 +490,55 @@ TEST_F(PurchasesTest, ACrashAtAnyFileStepBetweenPurchaseAndConfirmationPaysOnce)
   }
 }
 
+// A long backlog of unfinished purchases at start: each is paid once, the store file is written once
+// for the lot (not once per purchase, which costs the square of the backlog), and a kill at any file
+// step of the redelivery still pays each purchase exactly once at the next starts.
+TEST_F(PurchasesTest, ABacklogOfUnfinishedPurchasesIsPaidOnceWithOneStoreWrite) {
+  constexpr int kBacklog = 80;  // more than the ledger keeps, so the store's own record must hold
+  auto writeBacklog = [] {
+    std::string text = "[";
+    for (int i = 0; i < kBacklog; ++i)
+      text += (i ? "," : "") + std::string(R"({"id":"backlog-)") + std::to_string(i) +
+              R"(","product":"com.quellmor.stellapix.pack1"})";
+    ASSERT_TRUE(engine::WriteFileAtomic(platform::LocalStore::TransactionsPath(), text + "]"));
+  };
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  const int before = data->coins;
+  writeBacklog();
+  int storeWrites = 0;
+  engine::FileFaults::SetHook("rename", [&](const std::string& path) {
+    storeWrites += path == platform::LocalStore::TransactionsPath();
+  });
+  engine::file_faults::Count();
+  NewStoreRun(data, true);
+  const int steps = engine::file_faults::StepsTaken();
+  engine::file_faults::Clear();
+  engine::FileFaults::Clear();
+  EXPECT_EQ(storeWrites, 1);
+  EXPECT_EQ(data->coins, before + kBacklog * 3000);
+  EXPECT_FALSE(engine::FileExists(platform::LocalStore::TransactionsPath() + ".done"));
+  ExpectPaidOnceOverTwoStarts(data, before + kBacklog * 3000);
+
+  test_support::ExpectedErrors expected_faults{"Could not write", "Store: could not", "Progress could not be saved",
+                                               "the save file could not be written"};  // the crashes below
+  for (int landed : {1, steps / 3, steps / 2, steps - 2, steps - 1}) {
+    SCOPED_TRACE(landed);
+    Fresh();
+    data = OpenPopup();
+    ASSERT_NE(data, nullptr);
+    const int start = data->coins;
+    writeBacklog();
+    {
+      engine::LogCapture log;  // writes after the crash point fail
+      engine::file_faults::CrashAfter(landed);
+      NewStoreRun(data, true);
+      engine::file_faults::Clear();
+    }
+    engine::LogCapture log;
+    ExpectPaidOnceOverTwoStarts(data, start + kBacklog * 3000);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  }
+}
+
 }  // namespace
