@@ -517,7 +517,7 @@ TEST_F(PurchasesTest, ABacklogOfUnfinishedPurchasesIsPaidOnceWithOneStoreWrite) 
   engine::FileFaults::Clear();
   EXPECT_EQ(storeWrites, 1);
   EXPECT_EQ(data->coins, before + kBacklog * 3000);
-  EXPECT_FALSE(engine::FileExists(platform::LocalStore::TransactionsPath() + ".done"));
+  EXPECT_FALSE(engine::FileExists(platform::LocalStore::CompletedPath()));
   ExpectPaidOnceOverTwoStarts(data, before + kBacklog * 3000);
 
   test_support::ExpectedErrors expected_faults{"Could not write", "Store: could not", "Progress could not be saved",
