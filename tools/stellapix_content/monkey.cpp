@@ -173,6 +173,7 @@ constexpr const char* kQuitLine = "Quit: the player left from the main menu";
 constexpr const char* kPlayerQuit = "\x01player quit";
 // The quit question's Quit button: a memory soak stays in one game, so with --stay it is never pressed.
 constexpr std::string_view kQuitButton = "QuitPopup/Panel/quit";
+constexpr int kRssSampleEvents = 500;
 
 MonkeyResult RunMonkey(const MonkeyOptions& options) {
   MonkeyResult result;
@@ -272,6 +273,7 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
     if (level && !inLevel) ++result.levelScenes;
     if (!level && inLevel) leftFirstLevel = true;
     inLevel = level;
+    if (event % kRssSampleEvents == 0) result.rssSamples.emplace_back(event, ResidentMb(game.pid()));
     if (result.baselineEvent == 0 && (leftFirstLevel || event == fallbackBaseline)) {
       result.baselineEvent = event;
       result.rssBaselineMb = ResidentMb(game.pid());
@@ -362,6 +364,9 @@ std::string MonkeyResult::ToJson() const {
             {"coinEvents", coinEvents},
             {"levelScenes", levelScenes},
             {"explainedErrors", explainedErrors}};
+  Json samples = Json::array();
+  for (const auto& [event, mb] : rssSamples) samples.push_back({event, std::round(mb * 10) / 10});
+  j["rssSamples"] = std::move(samples);
   return j.dump() + "\n";
 }
 

@@ -10,6 +10,7 @@
 // The same seed and content give the same events, and a failure comes with the script that replays it.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace content {
@@ -34,6 +35,7 @@ struct MonkeyResult {
   double rssBaselineMb = 0;  // after the first level (or at a tenth of the run when none was left)
   int baselineEvent = 0;
   double rssEndMb = 0;
+  std::vector<std::pair<int, double>> rssSamples;  // (event, MB) every kRssSampleEvents: the shape of growth
   int minCoins = 0, maxCoins = 0;
   int64_t coinEvents = 0;    // coin changes the game recorded
   int levelScenes = 0;       // level scenes entered
