@@ -2,6 +2,7 @@
 // crediting, the ad-free switch, cancelled, declined and repeated deliveries, store start-up and prices.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "../hints/hints_world.h"
@@ -108,6 +109,13 @@ class PurchasesTest : public ::testing::Test {
     Tap("StoreSheet/Sheet/Buy");
   }
   static bool SavedAds(DataManager* data) { return SaveManager(data->path).GetAds(); }
+  // `act` runs in a process that "dies" after `landed` file steps: later writes never reach the disk.
+  static void CrashAfter(int landed, const std::function<void()>& act) {
+    engine::LogCapture log;  // writes after the crash point fail
+    engine::file_faults::CrashAfter(landed);
+    act();
+    engine::file_faults::Clear();
+  }
 
   std::optional<HintsWorld> world_;
   platform::LocalStore* store = nullptr;
@@ -478,12 +486,7 @@ TEST_F(PurchasesTest, ACrashAtAnyFileStepBetweenPurchaseAndConfirmationPaysOnce)
     ASSERT_NE(data, nullptr);
     const int before = data->coins;
     BuyPackOne();
-    {
-      engine::LogCapture log;  // writes after the crash point fail
-      engine::file_faults::CrashAfter(landed);
-      Frames();
-      engine::file_faults::Clear();
-    }
+    CrashAfter(landed, [&] { Frames(); });
     engine::LogCapture log;
     ExpectPaidOnceOverTwoStarts(data, before + 3000);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
@@ -529,12 +532,7 @@ TEST_F(PurchasesTest, ABacklogOfUnfinishedPurchasesIsPaidOnceWithOneStoreWrite) 
     ASSERT_NE(data, nullptr);
     const int start = data->coins;
     writeBacklog();
-    {
-      engine::LogCapture log;  // writes after the crash point fail
-      engine::file_faults::CrashAfter(landed);
-      NewStoreRun(data, true);
-      engine::file_faults::Clear();
-    }
+    CrashAfter(landed, [&] { NewStoreRun(data, true); });
     engine::LogCapture log;
     ExpectPaidOnceOverTwoStarts(data, start + kBacklog * 3000);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
