@@ -239,7 +239,7 @@ TEST(Feedback, ALostBetSaysItWasLostAndHowMuch) {
       if (a["label"] != choice["rightAnswer"]) wrong = a["path"];
     ASSERT_NO_FATAL_FAILURE(play.Tap(wrong));
     const std::string section = c.popup;
-    ASSERT_TRUE(play.Until([&](const Json& d) { return d[section].is_object() && d[section]["active"] == true; }));
+    ASSERT_TRUE(play.Until([&](const Json& d) { return d.contains(section) && d[section].is_object() && d[section]["active"] == true; }));
     game.driver().Frames(5);
     EXPECT_EQ(game.Dump()[section]["cost"], "0");
     EXPECT_EQ(TextOf(c.header), "WRONG ANSWER!");
