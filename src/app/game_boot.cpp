@@ -28,6 +28,7 @@
 #include "menus/music_manager.h"
 #include "menus/resolution_solver.h"
 #include "platform/notify/notification_service.h"
+#include "platform/texts/service_texts.h"
 #include "play/level_manager.h"
 #include "play/open_category.h"
 #include "play/ui_manager.h"
@@ -86,6 +87,14 @@ void BootGame(const BootOptions& options) {
   engine::Screen::SetSize(options.width, options.height);
 
   RegisterGameComponents();
+  // The stand-ins for the phone's services speak the player's language; a table without one of
+  // their texts shows the English they pass (the validator says which are missing).
+  platform::ServiceTexts::Install([](const std::string& name, const std::string& english) {
+    const DataManager* dm = DataManager::Instance;
+    if (!dm) return english;
+    auto it = dm->namedTexts.find(name);
+    return it != dm->namedTexts.end() ? it->second : english;
+  });
   engine::Input::Install();
   engine::UiSystem::Install();
   engine::Driver::InstallPopupWatch();
