@@ -19,6 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/scene_manager.h"
 #include "engine/image/png_codec.h"
 #include "engine/input/input.h"
@@ -170,6 +171,57 @@ TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
   EXPECT_LT(edge.r, 80);
   EXPECT_GT(back.b, 100);
   EXPECT_LT(back.g, 80);
+  engine::Engine::Reset();
+}
+
+// The window presents the frame without a GPU context; a resize must still hand out a surface of the
+// new size and a frame drawn at it, edge to edge, with nothing of the old size left on screen.
+TEST(WindowTest, AResizedWindowShowsAFrameOfItsNewSize) {
+  SKIP_WITHOUT_DISPLAY();
+  engine::Log::SetQuiet(true);
+  engine::Engine::Reset();
+  engine::SceneManager::SetBuildList({{"test", [] {
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::CanvasScaler>();
+    auto* back = engine::GameObject::Create("Background", canvas);
+    auto* rect = back->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    back->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.2f, 0.8f);
+  }}});
+  engine::SceneManager::LoadSceneNow(0);
+
+  fs::path shot = Temp("resize.png");
+  engine::WindowOptions options;
+  options.width = 200;
+  options.height = 300;
+  options.audio = false;
+  options.frames = 40;
+  options.screenshot = shot.string();
+  int width_at_30 = 0, height_at_30 = 0;
+  options.onFrame = [&](int frame) {
+    if (frame == 5) engine::ResizeWindow(320, 180);
+    if (frame == 30) {
+      width_at_30 = engine::Screen::width();
+      height_at_30 = engine::Screen::height();
+    }
+  };
+  ASSERT_EQ(engine::RunWindowed(options), 0);
+  EXPECT_EQ(width_at_30, 320);
+  EXPECT_EQ(height_at_30, 180);
+
+  auto picture = ReadPng(shot);
+  fs::remove(shot);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width(), 320);
+  ASSERT_EQ(picture->height(), 180);
+  for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 179}, {319, 179}, {250, 20}, {160, 90}}) {
+    engine::Color32 c = picture->GetPixel(x, y);
+    EXPECT_GT(c.b, 180) << x << "," << y;
+    EXPECT_LT(c.r, 60) << x << "," << y;
+  }
   engine::Engine::Reset();
 }
 

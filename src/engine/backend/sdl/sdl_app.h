@@ -39,5 +39,8 @@ void QueueWindowMouseMove(int x, int y);   // the mouse moving there, no button 
 // focus, or is closed (a close comes as a window event and as a quit, both queued).
 enum class WindowChange { Minimise, Restore, FocusLost, FocusGained, Close };
 void QueueWindowChange(WindowChange change);
+// Tests: resizes the open window's client area, as a user dragging its edge would; the size change
+// reaches the game through the window system's events, in the next frames.
+void ResizeWindow(int width, int height);
 
 }  // namespace engine
