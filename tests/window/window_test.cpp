@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,65 @@ TEST(WindowTest, TheGameShowsItsMenuInAWindow) {
   auto [top_share, colours] = ColourSpread(*picture);
   EXPECT_LT(top_share, 0.9) << "one colour covers the window";
   EXPECT_GT(colours, 20u) << "too few colours for a menu with text";
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int CountLines(const std::string& log, const std::string& fragment) {
+  int n = 0;
+  for (size_t at = log.find(fragment); at != std::string::npos; at = log.find(fragment, at + 1)) ++n;
+  return n;
+}
+
+// The window opens SDL_mixer after its first frame. The start scene's music began before that, on the
+// silent mixer, and must still be heard: SDL's disk driver writes what would have reached the speakers.
+TEST(WindowTest, TheStartScenesMusicIsHeardInTheWindow) {
+  SKIP_WITHOUT_DISPLAY();
+  fs::path data = Temp("music-data"), sound = Temp("music.raw");
+  fs::remove_all(data);
+  std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + sound.string() + " " + STELLAPIX_BIN +
+                        " --frames 60 --window 135x240 --seed 1 --data " + data.string() + " > /dev/null 2>&1";
+  int status = std::system(command.c_str());
+  const std::string samples = ReadText(sound);
+  fs::remove(sound);
+  fs::remove_all(data);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  int loudest = 0;
+  for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    const auto sample = static_cast<int16_t>(static_cast<uint8_t>(samples[i]) | (static_cast<uint8_t>(samples[i + 1]) << 8));
+    loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GT(samples.size(), 0u);
+  EXPECT_GT(loudest, 1000) << "only silence reached the audio device";
+}
+
+// A broken SDL_mixer (the folder of stand-ins first on the library path) is one warning and silence;
+// the game still opens a level in the window.
+TEST(WindowTest, ABrokenSoundLibraryLeavesTheGameSilentAndALevelShows) {
+  SKIP_WITHOUT_DISPLAY();
+  fs::path data = Temp("nomixer-data"), shot = Temp("nomixer.png"), log = Temp("nomixer.log");
+  fs::remove_all(data);
+  std::string command = std::string("LD_LIBRARY_PATH=") + STELLAPIX_SOURCE_DIR "/tests/support/broken_libraries " +
+                        "SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} " + STELLAPIX_BIN +
+                        " --frames 90 --window 270x480 --seed 1 --category Animals --data " + data.string() +
+                        " --screenshot " + shot.string() + " > " + log.string() + " 2>&1";
+  int status = std::system(command.c_str());
+  const std::string out = ReadText(log);
+  auto picture = ReadPng(shot);
+  fs::remove(shot);
+  fs::remove(log);
+  fs::remove_all(data);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << out;
+  EXPECT_EQ(CountLines(out, "[warning] No sound mixer ("), 1) << out;
+  EXPECT_NE(out.find("broken_libraries/libSDL2_mixer-2.0.so.0"), std::string::npos) << out;
+  EXPECT_EQ(CountLines(out, "[error]"), 0) << out;
+  ASSERT_TRUE(picture);
+  auto [top_share, colours] = ColourSpread(*picture);
+  EXPECT_LT(top_share, 0.9) << "one colour covers the window";
+  EXPECT_GT(colours, 20u);
 }
 
 struct HoverRecorder : engine::Component, engine::IPointerEnterHandler, engine::IPointerExitHandler {

@@ -107,7 +107,10 @@ class Window {
       if (frames == 0) StartupTrace::Mark("first frame drawn");
       ++frames;
       Present();
-      if (frames == 1) StartupTrace::Mark("first frame shown");
+      if (frames == 1) {
+        StartupTrace::Mark("first frame shown");
+        if (options_.audio) OpenAudio();
+      }
       if (options_.onFrame) options_.onFrame(frames);
 
       if (Engine::quitRequested()) {
@@ -158,6 +161,14 @@ class Window {
   // Window coordinates (points) to frame pixels.
   float FrameX(int x) const { return (x * scale_x_ - dest_.x) * Screen::width() / static_cast<float>(dest_.w); }
   float FrameY(int y) const { return (y * scale_y_ - dest_.y) * Screen::height() / static_cast<float>(dest_.h); }
+
+  // After the first frame, not before it: loading the mixer maps forty libraries, which the picture
+  // need not wait for. Music the start scene began meanwhile carries on in the new mixer.
+  void OpenAudio() {
+    AudioMixer::Install(SdlMixer::Open());
+    if (minimised_) AudioMixer::current().SetPaused(true);
+    StartupTrace::Mark("audio open");
+  }
 
   void Quit() {
     if (!quit_sent_) {
@@ -391,8 +402,6 @@ int RunWindowed(const WindowOptions& options) {
     if (window.Open()) {
       Input::Install();
       if (!UiSystem::installed()) UiSystem::Install();
-      if (options.audio) AudioMixer::Install(SdlMixer::Open());
-      StartupTrace::Mark("audio open");
       result = window.Run();
     }
   }
