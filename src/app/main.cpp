@@ -217,9 +217,11 @@ int main(int argc, char** argv) {
   if (flags->boot.assets.empty()) flags->boot.assets = FindAssetsFolder(argc > 0 ? argv[0] : "");
   if (flags->headless) return RunHeadless(*flags);
 #ifdef STELLAPIX_HAVE_SDL
-  BootGame(flags->boot);
-  if (flags->watch) ContentWatcher::Start(flags->boot.assets);
   engine::WindowOptions window;
+  window.prepare = [&flags] {
+    BootGame(flags->boot);
+    if (flags->watch) ContentWatcher::Start(flags->boot.assets);
+  };
   window.width = flags->window_width;
   window.height = flags->window_height;
   // Drawing at the window's own size keeps a frame cheap; a fixed --screen frame is scaled into it.

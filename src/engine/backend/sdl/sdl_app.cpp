@@ -1,10 +1,12 @@
 #include "engine/backend/sdl/sdl_app.h"
 
 #include <SDL.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/silent_mixer.h"
@@ -77,11 +79,11 @@ class Window {
     // the game before its first frame.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
-    UpdateScreenSize();
     return true;
   }
 
   int Run() {
+    UpdateScreenSize();
     const double step = 1.0 / std::max(options_.fps, 1.0);
     const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -389,17 +391,41 @@ void QueueWindowChange(WindowChange change) {
   }
 }
 
+namespace {
+
+// Runs `work` on a helper thread while the caller opens the window. The helper keeps a C locale of its
+// own: SDL sets the process's locale to the user's for a moment while it starts (for X11's input
+// method), and a "0.5" read on another thread then must not meet a decimal comma.
+std::thread StartPreparing(const std::function<void()>& work) {
+  if (!work) return {};
+  return std::thread([&work] {
+    locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    if (c_locale) uselocale(c_locale);
+    work();
+    if (c_locale) {
+      uselocale(LC_GLOBAL_LOCALE);
+      freelocale(c_locale);
+    }
+  });
+}
+
+}  // namespace
+
 void ResizeWindow(int width, int height) {
   if (open_window) SDL_SetWindowSize(open_window, width, height);
 }
 
 int RunWindowed(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  Clock::UseWallClock();  // frames here take real time, whatever headless loop ran before
   int result = 1;
   {
     Window window(options);
-    if (window.Open()) {
+    std::thread preparing = StartPreparing(options.prepare);
+    const bool open = window.Open();
+    if (preparing.joinable()) preparing.join();
+    StartupTrace::Mark("prepared");
+    Clock::UseWallClock();  // frames here take real time, whatever headless loop ran before
+    if (open) {
       Input::Install();
       if (!UiSystem::installed()) UiSystem::Install();
       result = window.Run();
