@@ -147,6 +147,20 @@ struct HoverRecorder : engine::Component, engine::IPointerEnterHandler, engine::
   static inline int enters = 0, exits = 0;
 };
 
+// A canvas filling the frame with one colour; returns the canvas for what goes on top.
+engine::GameObject* CanvasWithBackground(engine::Color colour) {
+  auto* canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::CanvasScaler>();
+  auto* back = engine::GameObject::Create("Background", canvas);
+  auto* rect = back->AddComponent<engine::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  back->AddComponent<engine::Image>()->color = colour;
+  return canvas;
+}
+
 // A 1080x1920 frame in a 300x400 window: drawn 225x400, 37 pixels in from the left.
 constexpr int kWindowW = 300, kWindowH = 400;
 constexpr double kFit = 400.0 / 1920;
@@ -163,15 +177,7 @@ TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
   clicks = 0;
   HoverRecorder::enters = HoverRecorder::exits = 0;
   engine::SceneManager::SetBuildList({{"test", [] {
-    auto* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::RectTransform>();
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::CanvasScaler>();
-    auto* back = engine::GameObject::Create("Background", canvas);
-    auto* back_rect = back->AddComponent<engine::RectTransform>();
-    back_rect->anchorMin = {0, 0};
-    back_rect->anchorMax = {1, 1};
-    back->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.2f, 0.5f);
+    auto* canvas = CanvasWithBackground(engine::Color(0.1f, 0.2f, 0.5f));
     // 300x200 units, its centre 200 right of and 500 above the frame's centre: frame pixel (740, 460).
     auto* button = engine::GameObject::Create("play", canvas);
     auto* rect = button->AddComponent<engine::RectTransform>();
@@ -240,17 +246,7 @@ TEST(WindowTest, AResizedWindowShowsAFrameOfItsNewSize) {
   SKIP_WITHOUT_DISPLAY();
   engine::Log::SetQuiet(true);
   engine::Engine::Reset();
-  engine::SceneManager::SetBuildList({{"test", [] {
-    auto* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::RectTransform>();
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::CanvasScaler>();
-    auto* back = engine::GameObject::Create("Background", canvas);
-    auto* rect = back->AddComponent<engine::RectTransform>();
-    rect->anchorMin = {0, 0};
-    rect->anchorMax = {1, 1};
-    back->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.2f, 0.8f);
-  }}});
+  engine::SceneManager::SetBuildList({{"test", [] { CanvasWithBackground(engine::Color(0.1f, 0.2f, 0.8f)); }}});
   engine::SceneManager::LoadSceneNow(0);
 
   fs::path shot = Temp("resize.png");

@@ -38,4 +38,32 @@ class SharedLibrary {
   std::string name_;
 };
 
+// A library's table of bound calls (a struct of function pointers), or why there is none. Kept in a
+// function's static, it loads once, on the first call from any thread:
+//
+//   static const auto loaded = LoadCalls<MixerLibrary>("libSDL2_mixer-2.0.so.0", BindMixerCalls);
+//   return loaded.Get(why);
+template <class Calls>
+struct LibraryCalls {
+  std::unique_ptr<SharedLibrary> library;
+  Calls calls;
+  std::string why;   // "" when loaded
+
+  // The calls, or nullptr with the reason in *out.
+  const Calls* Get(std::string* out) const {
+    if (!library) *out = why;
+    return library ? &calls : nullptr;
+  }
+};
+
+// Opens `name` and fills the table with bind_all(library, calls, &why), which returns false (with why
+// set) when a call is missing or the library's own start fails.
+template <class Calls, class BindAll>
+LibraryCalls<Calls> LoadCalls(const std::string& name, BindAll bind_all) {
+  LibraryCalls<Calls> out;
+  out.library = SharedLibrary::Open(name, &out.why);
+  if (out.library && !bind_all(*out.library, out.calls, &out.why)) out.library.reset();
+  return out;
+}
+
 }  // namespace engine
