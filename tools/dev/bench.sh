@@ -74,7 +74,7 @@ for _ in $(seq "$reps"); do
   data="$(mktemp -d)"
   start=$(date +%s%N)
   STELLAPIX_TRACE_START=$start SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" taskset -c "$core" "$build/bin/stellapix" \
-    --data "$data" --frames 1 2>&1 >/dev/null | grep -o 'Start-up: .* at [0-9.]* ms' >>"$reports/start-trace.txt" || true
+    --data "$data" --frames 1 2>&1 >/dev/null | grep -o 'Start-up: .* at [0-9.]* ms (CPU [0-9.]* ms)' >>"$reports/start-trace.txt" || true
   end=$(date +%s%N)
   window_us+=("$(((end - start) / 1000))")
   rm -rf "$data"
@@ -108,15 +108,18 @@ for who, f in (("stellapix", "window-first-frame.txt"), ("blank Godot 3 project 
     if times:
         rows[f"{whole}/{who}"] = times
 phases = {}  # phase -> times in ms, in the order they first appear
+cpu = {}     # phase -> the process's CPU time by then, in ms
 for line in open(os.path.join(folder, "start-trace.txt")):
-    m = re.match(r"Start-up: (.*) at ([0-9.]+) ms", line)
+    m = re.match(r"Start-up: (.*) at ([0-9.]+) ms \(CPU ([0-9.]+) ms\)", line)
     if m:
         phases.setdefault(m.group(1), []).append(float(m.group(2)))
+        cpu.setdefault(m.group(1), []).append(float(m.group(3)))
 if "first frame shown" in phases:
     rows[f"{start}/stellapix"] = [t * 1e-3 for t in phases["first frame shown"]]
 with open(os.path.join(folder, "start-phases.txt"), "w") as out:
     for phase, times in phases.items():
-        out.write(f"{phase:24} at {statistics.median(times):7.1f} ms (median of {len(times)})\n")
+        out.write(f"{phase:24} at {statistics.median(times):7.1f} ms, CPU {statistics.median(cpu[phase]):7.1f} ms "
+                  f"(medians of {len(times)}; min {min(times):.1f} / {min(cpu[phase]):.1f})\n")
 
 # What the issue asks of a row: an absolute time, or a share of its peer's (the ratio column).
 goals = {"frame/level 1080x1920, a tile changing": 3e-3, start: 120e-3}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "engine/core/log.h"
 
@@ -31,8 +32,13 @@ void Begin() {
 void Mark(const char* phase) {
   if (!tracing) return;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now() - origin).count();
-  char line[160];
-  std::snprintf(line, sizeof line, "Start-up: %s at %.1f ms", phase, ms);
+  // The process's CPU time (every thread, the loader's work before main() included) tells a slow
+  // phase from one that waited, or one a busy machine kept off the processor.
+  timespec cpu{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  const double cpu_ms = static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
+  char line[192];
+  std::snprintf(line, sizeof line, "Start-up: %s at %.1f ms (CPU %.1f ms)", phase, ms, cpu_ms);
   Log::Info(line);
 }
 
