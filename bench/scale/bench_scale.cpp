@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include "../../tests/support/reference_texture_scaler.h"
@@ -47,6 +46,7 @@ void Stellapix(benchmark::State& state, const std::vector<int64_t>& args) {
   const engine::Texture& source = args[0] == 2048 ? Picture() : Brush();
   const int target = static_cast<int>(args[1]);
   TextureScaler::processorCountOverride = static_cast<int>(args[2]);
+  state.counters["threads"] = TextureScaler::WorkersFor(target, target);
   for (auto _ : state) {
     state.PauseTiming();
     engine::Texture t = source;
@@ -65,11 +65,12 @@ void Reference(benchmark::State& state) {
 }
 
 #if STELLAPIX_HAVE_OPENCV
-// `threads` 0 = every core.
+// `threads` 0 = OpenCV's own choice (the cores this process may run on), as a user of it would run it.
 void OpenCv(benchmark::State& state, int threads, int interpolation) {
   const engine::Texture& source = Picture();
   const cv::Mat src(source.height(), source.width(), CV_8UC4, const_cast<engine::Color32*>(source.data()));
-  cv::setNumThreads(threads == 0 ? static_cast<int>(std::thread::hardware_concurrency()) : threads);
+  cv::setNumThreads(threads == 0 ? -1 : threads);  // a negative count restores OpenCV's default
+  state.counters["threads"] = cv::getNumThreads();
   for (auto _ : state) {
     cv::Mat dst;
     cv::resize(src, dst, cv::Size(1080, 1080), 0, 0, interpolation);

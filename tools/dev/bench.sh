@@ -3,7 +3,8 @@
 # the median of the repetitions, and our figure divided by each peer's. Run by hand (not a suite step):
 #   tools/dev/bench.sh                 # 5 repetitions, single-thread rows pinned to the last core
 #   BENCH_REPETITIONS=9 BENCH_CORE=3 tools/dev/bench.sh
-# Single-thread rows run under `taskset -c $BENCH_CORE`; the all-core rows are not pinned. The window
+# Single-thread rows run under `taskset -c $BENCH_CORE`; the all-core rows under `taskset -c $BENCH_CORES`
+# where that is set (BENCH_CORES=0-7), else unpinned, and both sides use the cores they are given. The window
 # row times `stellapix --frames 1` from a fresh data folder to its first frame shown, under the X server
 # of $DISPLAY or a private Xvfb; where Debian's godot3 is installed (by hand: it is no dependency), a
 # blank Godot 3 project (GLES2) started with a fresh user folder to its first frame (`--quit` ends it
@@ -25,6 +26,7 @@ done
 gbench() {  # NAME OUT FILTER PIN
   local pin=()
   [ "$4" = pin ] && pin=(taskset -c "$core")
+  [ "$4" = nopin ] && [ -n "${BENCH_CORES:-}" ] && pin=(taskset -c "$BENCH_CORES")
   "${pin[@]}" "$build/bin/$1" --benchmark_filter="$3" --benchmark_repetitions="$reps" \
     --benchmark_report_aggregates_only=false --benchmark_format=json --benchmark_out="$reports/$2.json" \
     --benchmark_out_format=json >/dev/null 2>"$reports/$2.log" || { cat "$reports/$2.log" >&2; exit 1; }
