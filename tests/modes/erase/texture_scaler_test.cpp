@@ -155,6 +155,20 @@ TEST(TextureScalerTest, EveryVectorWidthGivesTheBytesOfThePlainFloatScaler) {
   }
 }
 
+TEST(TextureScalerTest, NearestRowsOfALargeSourceKeepTheFloatSums) {
+  // Rows starting past 2^20 round the sum rowStart + ratioX * x to halves and quarters, so a sample
+  // whose offset ends in .8 comes from the next column; rows past 2^23 and rows whose sums cross a power
+  // of two (the width is none) are sampled in float. Every one must give the float reference's pixel.
+  CoresGuard guard;
+  const engine::Texture source = Noise(4099, 2100);
+  for (int cores : {1, 4}) {
+    TextureScaler::processorCountOverride = cores;
+    engine::Texture scaled = source;
+    TextureScaler::Point(scaled, 1500, 300);
+    EXPECT_EQ(scaled.GetPixels(), reference::Scale(source, 1500, 300, false)) << cores << " cores";
+  }
+}
+
 TEST(TextureScalerTest, EveryByteStartsAsItsFloatScaledBy2To24) {
   // The blends run on channels 2^24 times larger than c / 255.0f, which is exact only if this holds.
   for (int c = 0; c < 256; ++c)
