@@ -246,13 +246,15 @@ void TextureScaler::PointScale(void* obj) {
     // A row that starts where the one below did samples the same pixels (enlarging repeats rows).
     if (thisY == previousStart) {
       std::copy_n(out - w2, w2, out);
-    } else if (const int table = rowTable[y]; table >= 0) {
-      ScaleRows::PickColumns(texColors + static_cast<size_t>(sourceRow) * static_cast<size_t>(w),
-                             columnIndex.data() + static_cast<size_t>(table) * static_cast<size_t>(w2), w2, out);
     } else {
       const int aheadRow = std::min(static_cast<int>(ratioY * static_cast<float>(y + 1)), h - 1);
-      kernels.pointRow(texColors, thisY, texColors + static_cast<size_t>(aheadRow) * static_cast<size_t>(w),
-                       columnLerp.data(), w2, last, out);
+      const engine::Color32* ahead = texColors + static_cast<size_t>(aheadRow) * static_cast<size_t>(w);
+      if (const int table = rowTable[y]; table >= 0) {
+        ScaleRows::PickColumns(texColors + static_cast<size_t>(sourceRow) * static_cast<size_t>(w), ahead,
+                               columnIndex.data() + static_cast<size_t>(table) * static_cast<size_t>(w2), w2, out);
+      } else {
+        kernels.pointRow(texColors, thisY, ahead, columnLerp.data(), w2, last, out);
+      }
     }
     previousStart = thisY;
   }
