@@ -4,8 +4,8 @@
 #include <bit>
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>

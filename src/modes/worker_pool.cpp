@@ -9,55 +9,49 @@ WorkerPool& WorkerPool::Shared() {
 }
 
 WorkerPool::~WorkerPool() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  for (std::thread& t : threads_) t.join();
+  stopping_ = true;
+  for (auto& helper : helpers_) helper->wake.release();
+  for (auto& helper : helpers_) helper->thread.join();
 }
 
 int WorkerPool::Post(int helpers, Job job) {
   if (helpers < 1) return 0;
-  int posted = 0;
-  bool everyone = false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    while (static_cast<int>(threads_.size()) < helpers) {
-      try {
-        threads_.emplace_back(&WorkerPool::Serve, this);
-      } catch (const std::system_error&) {
-        break;  // the threads there are share the work with the caller
-      }
+  std::lock_guard<std::mutex> lock(mutex_);
+  while (static_cast<int>(helpers_.size()) < helpers) {
+    auto helper = std::make_unique<Helper>();
+    try {
+      helper->thread = std::thread(&WorkerPool::Serve, this, std::ref(*helper));
+    } catch (const std::system_error&) {
+      break;  // the threads there are share the work with the caller
     }
-    posted = std::min(helpers, static_cast<int>(threads_.size()));
-    everyone = posted == static_cast<int>(threads_.size());
-    pending_ = posted;
-    job_ = posted > 0 ? std::move(job) : nullptr;
+    helpers_.push_back(std::move(helper));
   }
-  if (everyone) {
-    wake_.notify_all();
-  } else {
-    for (int i = 0; i < posted; ++i) wake_.notify_one();
+  const int woken = std::min(helpers, static_cast<int>(helpers_.size()));
+  for (int i = 0; i < woken; ++i) {
+    Helper& helper = *helpers_[static_cast<size_t>(i)];
+    {
+      std::lock_guard<std::mutex> slot(helper.mutex);
+      helper.job = job;
+    }
+    helper.wake.release();
   }
-  return posted;
+  return woken;
 }
 
 int WorkerPool::threads() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<int>(threads_.size());
+  return static_cast<int>(helpers_.size());
 }
 
-void WorkerPool::Serve() {
-  std::unique_lock<std::mutex> lock(mutex_);
+void WorkerPool::Serve(Helper& me) {
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || pending_ > 0; });
+    me.wake.acquire();
     if (stopping_) return;
-    Job job = job_;
-    if (--pending_ == 0) job_ = nullptr;  // the last helper's copy is the pool's last reference
-    lock.unlock();
-    (*job)();
-    job = nullptr;
-    lock.lock();
+    Job job;
+    {
+      std::lock_guard<std::mutex> slot(me.mutex);
+      job = std::move(me.job);
+    }
+    if (job) (*job)();  // empty: a later wake-up of a job already taken
   }
 }
