@@ -24,8 +24,8 @@ struct ScaleRows {
 
   // out[x] = row[columns[x]]: a nearest-pixel row through a table of source columns, `ahead` as for
   // pointRow. One form only: the loop waits on memory, and a vector gather is no faster here.
-  static void PickColumns(const engine::Color32* row, const engine::Color32* ahead, const int32_t* columns, int count,
-                          engine::Color32* out);
+  static void PickColumns(const engine::Color32* row, const engine::Color32* ahead, const int32_t* columns,
+                          int count, engine::Color32* out);
 
   // The widest form this processor runs with registers of at most `maxBits` bits: 512 (AVX-512), 256
   // (AVX2 with FMA) or 128, the portable form. Tests run each against the others.

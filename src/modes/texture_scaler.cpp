@@ -251,7 +251,8 @@ void TextureScaler::PointScale(void* obj) {
       const engine::Color32* ahead = texColors + static_cast<size_t>(aheadRow) * static_cast<size_t>(w);
       if (const int table = rowTable[y]; table >= 0) {
         ScaleRows::PickColumns(texColors + static_cast<size_t>(sourceRow) * static_cast<size_t>(w), ahead,
-                               columnIndex.data() + static_cast<size_t>(table) * static_cast<size_t>(w2), w2, out);
+                               columnIndex.data() + static_cast<size_t>(table) * static_cast<size_t>(w2), w2,
+                               out);
       } else {
         kernels.pointRow(texColors, thisY, ahead, columnLerp.data(), w2, last, out);
       }

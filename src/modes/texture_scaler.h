@@ -3,8 +3,9 @@
 // the calling thread and threads of a pool kept for the process take from a shared counter until none
 // is left, so a core that is busy elsewhere holds up only its current chunk; the run returns when every
 // chunk is done. A target too small to gain from threads is scaled on the calling thread alone. The
-// state is class-wide, so runs take turns: a call from another thread waits for the one in progress. The output is that of float arithmetic on channels in 0..1, rounded to the nearest
-// byte, whatever the vector width the machine runs it with (see scale_rows.h).
+// state is class-wide, so runs take turns: a call from another thread waits for the one in progress.
+// The output is that of float arithmetic on channels in 0..1, rounded to the nearest byte, whatever the
+// vector width the machine runs it with (see scale_rows.h).
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,8 @@ class TextureScaler {
   // The chunks, in the order they are handed out, of a run of `newHeight` rows over `workers` threads
   // (the caller included): one chunk for a single worker, else several per worker.
   static std::vector<ThreadData> Chunks(int newHeight, int workers);
-  // Cores to use; 0 asks the system for those this process may run on. Tests pin it to check the single-core and many-core paths.
+  // Cores to use; 0 asks the system for those this process may run on. Tests pin it to check the single-core
+  // and many-core paths.
   static inline int processorCountOverride = 0;
   static int processorCount();
   // Threads (the caller included) for a target of this size: the pinned count, else the cores a target
@@ -54,7 +56,7 @@ class TextureScaler {
   static void TakeChunks(const std::shared_ptr<Run>& run);  // until the run's counter passes its last chunk
   static void ChunkFinished();                               // counts a chunk and wakes the waiting caller
   static inline const engine::Color32* texColors = nullptr;  // the source's pixels, read only in a run
-  static inline engine::Pixels newColors;  // every pixel written by a chunk, so grown unset
+  static inline engine::Pixels newColors;                    // every pixel written by a chunk, so grown unset
   // Per column of the new image, worked out once per run: bilinear, the left source column and the weight
   // of its right neighbour, four times over (one per channel); nearest, the offset ratioX * x.
   static inline std::vector<int> columnFloor;

@@ -91,8 +91,9 @@ TEST(TextureScalerTest, RunsFromTwoThreadsTakeTurnsOnThePoolItKeeps) {
     std::vector<engine::Color32> expected;
   };
   std::vector<Job> jobs;
-  for (auto [fromW, fromH, toW, toH, bilinear] : {std::tuple{37, 23, 61, 17, true}, std::tuple{50, 41, 20, 33, false},
-                                                  std::tuple{9, 70, 30, 12, true}, std::tuple{64, 8, 5, 40, false}}) {
+  for (auto [fromW, fromH, toW, toH, bilinear] :
+       {std::tuple{37, 23, 61, 17, true}, std::tuple{50, 41, 20, 33, false}, std::tuple{9, 70, 30, 12, true},
+        std::tuple{64, 8, 5, 40, false}}) {
     engine::Texture source = Noise(fromW, fromH);
     std::vector<engine::Color32> expected = reference::Scale(source, toW, toH, bilinear);
     jobs.push_back({std::move(source), toW, toH, bilinear, std::move(expected)});
