@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/image/pixels.h"
+#include "engine/image/texture_pixels.h"
 
 namespace engine {
 class Texture;
@@ -56,7 +56,7 @@ class TextureScaler {
   static void TakeChunks(const std::shared_ptr<Run>& run);  // until the run's counter passes its last chunk
   static void ChunkFinished();                               // counts a chunk and wakes the waiting caller
   static inline const engine::Color32* texColors = nullptr;  // the source's pixels, read only in a run
-  static inline engine::Pixels newColors;                    // every pixel written by a chunk, so grown unset
+  static inline engine::TexturePixels newColors;             // every pixel written by a chunk, so grown unset
   // Per column of the new image, worked out once per run: bilinear, the left source column and the weight
   // of its right neighbour, four times over (one per channel); nearest, the offset ratioX * x.
   static inline std::vector<int> columnFloor;

@@ -21,7 +21,7 @@ void Texture::Reinitialize(int width, int height, Color32 fill) {
   version_ = NextContentStamp();
 }
 
-bool Texture::Reinitialize(int width, int height, Pixels&& pixels) {
+bool Texture::Reinitialize(int width, int height, TexturePixels&& pixels) {
   if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * height) return false;
   width_ = width;
   height_ = height;

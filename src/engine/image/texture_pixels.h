@@ -1,6 +1,6 @@
 #pragma once
 // A texture's pixels: a std::vector of Color32 that reads, copies and compares as one, except that growing
-// it by a count (resize(n), Pixels(n)) leaves the new pixels unset. That is for a buffer its filler
+// it by a count (resize(n), TexturePixels(n)) leaves the new pixels unset. That is for a buffer its filler
 // overwrites whole: the texture scaler writes every pixel of the new image, and clearing the buffer first
 // took a third of a nearest-pixel scale. A fill value, assign, copies and push_back set every pixel.
 #include <algorithm>
@@ -31,14 +31,14 @@ struct UnsetOnGrow : std::allocator<T> {
   }
 };
 
-class Pixels : public std::vector<Color32, UnsetOnGrow<Color32>> {
+class TexturePixels : public std::vector<Color32, UnsetOnGrow<Color32>> {
  public:
   using Base = std::vector<Color32, UnsetOnGrow<Color32>>;
   using Base::Base;
-  Pixels() = default;
-  Pixels(const std::vector<Color32>& pixels) : Base(pixels.begin(), pixels.end()) {}
+  TexturePixels() = default;
+  TexturePixels(const std::vector<Color32>& pixels) : Base(pixels.begin(), pixels.end()) {}
   operator std::vector<Color32>() const { return {begin(), end()}; }
-  friend bool operator==(const Pixels& a, const std::vector<Color32>& b) {
+  friend bool operator==(const TexturePixels& a, const std::vector<Color32>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
   }
 };
