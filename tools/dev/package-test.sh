@@ -60,7 +60,9 @@ for f in ./usr/bin/stellapix ./usr/bin/stellapix-content ./usr/bin/stellapix-sav
   grep -q " $f\$" <<<"$contents" || fail "$f is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-grep -q libsdl2 <<<"$depends" || fail "the package does not depend on SDL2: $depends"
+for lib in libsdl2-2 libsdl2-mixer libcurl4; do
+  grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
+done
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$root/packaging/stellapix.desktop"
 fi
