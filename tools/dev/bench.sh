@@ -4,7 +4,8 @@
 #   tools/dev/bench.sh                 # 5 repetitions, single-thread rows pinned to the last core
 #   BENCH_REPETITIONS=9 BENCH_CORE=3 tools/dev/bench.sh
 #   BENCH_REPETITIONS=15 BENCH_CORE=2 tools/dev/bench.sh start   # the first-start rows only
-# Single-thread rows run under `taskset -c $BENCH_CORE`; the all-core rows are not pinned. The window
+# Single-thread rows run under `taskset -c $BENCH_CORE`; the all-core rows under `taskset -c $BENCH_CORES`
+# where that is set (BENCH_CORES=0-7), else unpinned, and both sides use the cores they are given. The window
 # rows start `stellapix --frames 1` from a fresh data folder under the X server of $DISPLAY or a private
 # Xvfb: its start-up trace (STELLAPIX_TRACE_START) gives the time from launch to the first frame shown,
 # and the whole run (launch to exit, closing the window and the audio device included) is timed too.
@@ -29,6 +30,7 @@ done
 gbench() {  # NAME OUT FILTER PIN
   local pin=()
   [ "$4" = pin ] && pin=(taskset -c "$core")
+  [ "$4" = nopin ] && [ -n "${BENCH_CORES:-}" ] && pin=(taskset -c "$BENCH_CORES")
   "${pin[@]}" "$build/bin/$1" --benchmark_filter="$3" --benchmark_repetitions="$reps" \
     --benchmark_report_aggregates_only=false --benchmark_format=json --benchmark_out="$reports/$2.json" \
     --benchmark_out_format=json >/dev/null 2>"$reports/$2.log" || { cat "$reports/$2.log" >&2; exit 1; }
