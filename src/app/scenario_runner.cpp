@@ -33,7 +33,7 @@ ScenarioRunner::ScenarioRunner(Options options) : driver_(out_) {
   boot.height = options.height;
   boot.category = options.category;
   BootGame(boot);
-  driver_.Frames(options.bootFrames);
+  RunBootFrames(driver_, options.bootFrames);
 }
 
 ScenarioRunner::~ScenarioRunner() {
