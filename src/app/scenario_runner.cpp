@@ -25,6 +25,7 @@ ScenarioRunner::ScenarioRunner(Options options) : driver_(out_) {
     data_ = folder.string();
     owns_data_ = true;
   }
+  if (options.beforeBoot) options.beforeBoot();
   BootOptions boot;
   boot.assets = options.assets;
   boot.data = data_;
