@@ -84,7 +84,7 @@ engine::Rect RectOf(const Json& box) {
   return {box[0].get<float>(), box[1].get<float>(), box[2].get<float>(), box[3].get<float>()};
 }
 
-bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+bool PartsOverlap(const engine::Rect& a, const engine::Rect& b) {
   return std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x) > 0.5f &&
          std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > 0.5f;
 }
@@ -109,9 +109,9 @@ void ExpectPointerFits(const Json& dump, const WindowShape& s) {
     EXPECT_GE(part.y, screen.y - 0.5f);
     EXPECT_LE(part.x + part.width, screen.width + 0.5f) << p.dump();
     EXPECT_LE(part.y + part.height, screen.height + 0.5f) << p.dump();
-    EXPECT_FALSE(Overlap(part, target)) << p.dump();
+    EXPECT_FALSE(PartsOverlap(part, target)) << p.dump();
     for (const char* row : {"tiles", "fields"})
-      for (const Json& item : dump[row]) EXPECT_FALSE(Overlap(part, RectOf(item["box"]))) << row << " " << p.dump();
+      for (const Json& item : dump[row]) EXPECT_FALSE(PartsOverlap(part, RectOf(item["box"]))) << row << " " << p.dump();
   }
 }
 
