@@ -76,6 +76,7 @@ void AdMob::Initialize() {
 
 void AdMob::RequestBanner() {
   if (!AdsAllowed() || !bannerView) return;
+  bannerLoading = true;
   bannerView->Load(BuildRequest());
 }
 
@@ -174,6 +175,7 @@ void AdMob::DropAdObjects() {
   interstitial = nullptr;
   delete bannerView;
   bannerView = nullptr;
+  bannerLoading = false;  // a request of a banner gone is never answered
 }
 
 void AdMob::HandleRewardBasedVideoRewarded(double amount) {
@@ -218,6 +220,7 @@ void AdMob::HandleOnAdFailedToLoad(const char* kind, const std::string& message)
     engine::Log::Error("REWARDED AD FAILED TO LOAD \n" + message);
   } else if (k == "banner") {
     engine::Log::Error("BANNER AD FAILED TO LOAD \n" + message);
+    bannerLoading = false;
     if (bannerView) bannerView->Hide();
     bannerShow = false;
   } else {
@@ -226,6 +229,7 @@ void AdMob::HandleOnAdFailedToLoad(const char* kind, const std::string& message)
 }
 
 void AdMob::HandleBannerLoad() {
+  bannerLoading = false;
   const float height = bannerView ? bannerView->GetHeightInPixels() : -1.0f;
   if (height < 0) {
     engine::Log::Warning("Wrong scene for banner");
@@ -256,6 +260,7 @@ void AdMob::ResetStatics() {
   bannerHidden = false;
   bannerShow = false;
   bannerReady = false;
+  bannerLoading = false;
   bannerHeight = 0;
   bannerHideAllowed = true;
   lastShown.clear();

@@ -25,6 +25,7 @@ class AdMob : public engine::Component {
   static inline bool bannerHidden = false;
   static inline bool bannerShow = false;
   static inline bool bannerReady = false;
+  static inline bool bannerLoading = false;  // a banner request is out and not yet answered
   static inline int bannerHeight = 0;
   static inline bool bannerHideAllowed = true;
   static inline std::string lastShown;  // "interstitial" or "rewarded": the last ad put on screen

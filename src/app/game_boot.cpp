@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/ad_mob.h"
 #include "ads/register_ads_components.h"
 #include "app/game_registry.h"
 #include "data/data_manager.h"
@@ -41,6 +42,8 @@ namespace {
 
 // The pending --category opening, so a reset before its frame drops it.
 int category_hook = 0;
+// A slow network answers within this; the level opens then whatever the banner did.
+constexpr int kBannerWaitFrames = 90;
 
 std::vector<engine::SceneEntry> DefaultBuildList() {
   return {{"start", [] { engine::SceneFile::Load("scenes/start.json"); }},
@@ -108,13 +111,25 @@ void BootGame(const BootOptions& options) {
   if (!options.category.empty()) {
     // The catalogue is read while the start scene starts up, so the category is opened once its first
     // frame is over; the level scene then loads at the end of that frame.
+    // The level screen decides its layout once, when it starts, from whether the banner is ready; a
+    // player coming through the menus finds it loaded, but here its first request is still out, and the
+    // level would keep the layout without the banner's room to its end. So the opening waits for the
+    // request's answer, loaded or failed.
     std::string name = options.category;
-    category_hook = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [name] {
+    category_hook = engine::Engine::AddFrameHook(engine::FramePhase::EndOfFrame, [name, waited = 0]() mutable {
+      if (AdMob::bannerLoading && waited++ < kBannerWaitFrames) return;
       engine::Engine::RemoveFrameHook(category_hook);
       category_hook = 0;
       OpenCategory(name);
     });
   }
+}
+
+void RunBootFrames(engine::Driver& driver, int frames) {
+  driver.Frames(frames);
+  if (!category_hook) return;
+  for (int i = 0; category_hook && i <= kBannerWaitFrames; ++i) driver.Frames(1);
+  driver.Frames(1);  // the level scene's first frame, as after an opening in the first frame
 }
 
 void ResetGameState() {

@@ -10,6 +10,10 @@
 #include "engine/core/scene_manager.h"
 #include "engine/io/assets_folder.h"
 
+namespace engine {
+class Driver;
+}
+
 // Frames run after the boot before a script or test takes over: the start scene's Start calls have
 // run, the screens they build exist and the first picture is drawn.
 constexpr int kBootFrames = 2;
@@ -32,6 +36,10 @@ std::vector<engine::SceneEntry> ReadBuildList(const std::string& assets);
 // Everything up to and including the loaded start scene. Call once per process run (tests: after
 // ResetGameState()).
 void BootGame(const BootOptions& options);
+
+// Runs `frames` frames after BootGame and, when a category is to be opened, on until its level
+// scene has loaded and run one frame, so scripts and tests start from the same point either way.
+void RunBootFrames(engine::Driver& driver, int frames);
 
 // The class-wide state of engine and game back to a fresh program's: objects, routines, input, sounds,
 // caches and the game's static fields. Scenario tests call it between cases.

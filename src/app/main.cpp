@@ -177,7 +177,7 @@ int RunHeadless(const Flags& flags) {
   BootGame(flags.boot);
   if (flags.watch) ContentWatcher::Start(flags.boot.assets);
   engine::Driver driver(std::cout);
-  driver.Frames(kBootFrames);
+  RunBootFrames(driver, kBootFrames);
   int code = 0;
   if (!flags.script.empty()) {
     auto result = script ? driver.RunScript(*script, flags.script) : RunStdin(driver);

@@ -25,6 +25,7 @@ ScenarioRunner::ScenarioRunner(Options options) : driver_(out_) {
     data_ = folder.string();
     owns_data_ = true;
   }
+  if (options.beforeBoot) options.beforeBoot();
   BootOptions boot;
   boot.assets = options.assets;
   boot.data = data_;
@@ -33,7 +34,7 @@ ScenarioRunner::ScenarioRunner(Options options) : driver_(out_) {
   boot.height = options.height;
   boot.category = options.category;
   BootGame(boot);
-  driver_.Frames(options.bootFrames);
+  RunBootFrames(driver_, options.bootFrames);
 }
 
 ScenarioRunner::~ScenarioRunner() {

@@ -8,6 +8,7 @@
 //   game.driver().Frames(3);
 //   EXPECT_EQ(game.Dump()["sceneName"], "start");
 //   ASSERT_TRUE(game.Run("tap back\nframes 2\nexpect scene 0"));
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ class ScenarioRunner {
     std::string category;            // open this category's current level after the start scene
     int bootFrames = kBootFrames;    // frames run after the boot (Start calls, first layout)
     bool quiet = true;               // keep the log off stderr (captures still see it)
+    // Runs after the reset and before the boot: a test installs its platform services here (an ad
+    // network that fails), since the boot already asks them for ads.
+    std::function<void()> beforeBoot;
   };
 
   ScenarioRunner();

@@ -1,5 +1,6 @@
 #include "modes/aim_handler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/data_manager.h"
@@ -22,7 +23,29 @@ void AimHandler::OnStart(engine::Vector2 left, engine::Vector2 right) {
   if (DataManager::Instance) speed = DataManager::Instance->aimSpeed;
   worldUnit = PlanksWorldUnit();
   currentSide = 2;
+  share_ = ShareOf(transform().position().xy());
   SetMovePoint(2);
+}
+
+engine::Vector2 AimHandler::ShareOf(engine::Vector2 p) const {
+  const engine::Vector2 span = rightBounds - leftBounds;
+  return {span.x != 0 ? std::clamp((p.x - leftBounds.x) / span.x, 0.0f, 1.0f) : 0.5f,
+          span.y != 0 ? std::clamp((p.y - leftBounds.y) / span.y, 0.0f, 1.0f) : 0.5f};
+}
+
+engine::Vector2 AimHandler::PointAt(engine::Vector2 share) const {
+  return {leftBounds.x + share.x * (rightBounds.x - leftBounds.x), leftBounds.y + share.y * (rightBounds.y - leftBounds.y)};
+}
+
+void AimHandler::Refit(engine::Vector2 left, engine::Vector2 right) {
+  const engine::Vector2 heading = ShareOf(moveToPoint);
+  leftBounds = left;
+  rightBounds = right;
+  sideHalfSizeX = std::fabs(rightBounds.x - leftBounds.x) / 1.5f;
+  sideHalfSizeY = std::fabs(rightBounds.y - leftBounds.y) / 1.5f;
+  worldUnit = PlanksWorldUnit();
+  moveToPoint = PointAt(heading);
+  transform().SetPosition(engine::Vector3(PointAt(share_)));
 }
 
 void AimHandler::SetMovePoint(int side) {
@@ -64,4 +87,5 @@ void AimHandler::Update() {
   const float step = speed * worldUnit * engine::Time::deltaTime();
   const engine::Vector2 next = step >= distance ? moveToPoint : p + toTarget * (step / distance);
   transform().SetPosition(engine::Vector3(next));
+  share_ = ShareOf(next);
 }

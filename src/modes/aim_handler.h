@@ -20,8 +20,17 @@ class AimHandler : public engine::Component {
   float worldUnit = 1;                          // PlanksWorldUnit() when OnStart ran
 
   void OnStart(engine::Vector2 left, engine::Vector2 right);
+  // The area moved or changed size (a resized window): the crosshair and the point it heads for keep
+  // their place relative to the area, and the speed its measure.
+  void Refit(engine::Vector2 left, engine::Vector2 right);
   void SetMovePoint(int side);
 
   void Update() override;
   const char* TypeName() const override { return "AimHandler"; }
+
+ private:
+  engine::Vector2 ShareOf(engine::Vector2 p) const;   // 0..1 across the area on each axis
+  engine::Vector2 PointAt(engine::Vector2 share) const;
+  // Where it is across its area, kept as it moves: a resize moves the parents before a refit runs.
+  engine::Vector2 share_{0.5f, 0.5f};
 };

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/screen.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/particles/particle_system.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/world/box_collider_2d.h"
 #include "engine/world/physics_2d.h"
 #include "menus/resolution_solver.h"
@@ -107,6 +109,8 @@ void PlanksManager::OnStart(const LevelInfo& data) {
   }
   if (gameObject().layer == kPlankLayer) gameObject().layer = kPictureLayer;
   ComputeBounds();
+  fittedWidth_ = engine::Screen::width();
+  fittedHeight_ = engine::Screen::height();
 
   const engine::Vector2 cell = collider->size / static_cast<float>(gridSize);
   if (auto* grid = gameObject().GetComponent<engine::GridLayoutGroup>()) {
@@ -258,27 +262,28 @@ void PlanksManager::Update() {
 }
 
 void PlanksManager::LateUpdate() {
-  // The screen layout may reshape the picture after the level is built (long screens): the grid, the
-  // colliders and the crosshair's area follow, so the planks keep covering exactly the picture.
+  // The screen layout may reshape the picture after the level is built (long screens) or move and
+  // scale it (a resized window): the grid, the colliders and the crosshair's area follow, so the
+  // planks keep covering exactly the picture and the crosshair keeps circling it.
   auto* rect = gameObject().GetComponent<engine::RectTransform>();
   auto* collider = gameObject().GetComponent<engine::BoxCollider2D>();
   if (!rect || !collider || planks.empty() || gridSize < 1) return;
   const engine::Vector2 size = rect->size();
   const engine::Vector2 change = size - collider->size;
-  if (std::fabs(change.x) < 0.5f && std::fabs(change.y) < 0.5f) return;
-  collider->size = size;
+  const bool resized = engine::Screen::width() != fittedWidth_ || engine::Screen::height() != fittedHeight_;
+  if (std::fabs(change.x) < 0.5f && std::fabs(change.y) < 0.5f && !resized) return;
+  fittedWidth_ = engine::Screen::width();
+  fittedHeight_ = engine::Screen::height();
+  if (resized) engine::UiSystem::Layout();  // where this frame's refit of the level screen puts the picture
+  collider->size = rect->size();
   collider->offset = rect->rect().center();
-  const engine::Vector2 cell = size / static_cast<float>(gridSize);
+  const engine::Vector2 cell = collider->size / static_cast<float>(gridSize);
   if (auto* grid = gameObject().GetComponent<engine::GridLayoutGroup>()) grid->cellSize = cell;
   for (engine::GameObject* plank : planks)
     if (auto* plankCollider = plank->GetComponent<engine::BoxCollider2D>()) plankCollider->size = cell + kColliderOverlap;
   ComputeBounds();
   if (aimGo)
-    if (auto* handler = aimGo->GetComponent<AimHandler>()) {
-      const float speed = handler->speed;
-      handler->OnStart(leftBounds, rightBounds);
-      handler->speed = speed;
-    }
+    if (auto* handler = aimGo->GetComponent<AimHandler>()) handler->Refit(leftBounds, rightBounds);
 }
 
 void RegisterPlanksComponents() {

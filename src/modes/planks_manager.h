@@ -62,6 +62,7 @@ class PlanksManager : public engine::Component {
   void ComputeBounds();
   void SetAimButtonLook(bool aiming);
   int dump_id_ = -1;
+  int fittedWidth_ = 0, fittedHeight_ = 0;      // the screen the grid and the crosshair's area were made for
 };
 
 // Field readers of PlanksManager and AimHandler, and the board's starter for Planks levels.

@@ -6,6 +6,7 @@
 #include "engine/automation/state_dump.h"
 #include "engine/text/unicode.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "play/letter.h"
 #include "play/letter_field.h"
@@ -39,6 +40,11 @@ Json Record(const LevelInfoRef& info) {
 
 }  // namespace
 
+Json DumpBox(const engine::GameObject& object) {
+  const engine::Rect r = engine::RectTransformUtility::ScreenBounds(object);
+  return {r.x, r.y, r.width, r.height};
+}
+
 void RegisterPlayDump() {
   static bool registered = false;
   if (registered) return;
@@ -65,7 +71,7 @@ void RegisterPlayDump() {
     Json out = Json::array();
     for (LetterField* f : UIManager::current->letterFieldsList)
       out.push_back({{"text", f->text ? f->text->text : ""}, {"locked", f->isLocked}, {"empty", f->isEmpty},
-                     {"last", f->isLast}});
+                     {"last", f->isLast}, {"box", DumpBox(f->gameObject())}});
     return out;
   });
   StateDump::Register("tiles", []() -> Json {
@@ -74,7 +80,7 @@ void RegisterPlayDump() {
     for (Letter* t : UIManager::current->letterList) {
       engine::Button* b = t->button();
       out.push_back({{"letter", t->textField ? t->textField->text : ""}, {"live", b && b->interactable},
-                     {"path", t->gameObject().Path()}});
+                     {"path", t->gameObject().Path()}, {"box", DumpBox(t->gameObject())}});
     }
     return out;
   });

@@ -17,6 +17,9 @@
 #include "engine/ui/popup_watch.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "play/letter.h"
+#include "play/letter_field.h"
 #include "play/level_manager.h"
 #include "play/ui_manager.h"
 
@@ -64,6 +67,23 @@ std::vector<WorldBox> OtherControls(engine::GameObject& target, std::initializer
   for (engine::Button* button : engine::GameObject::FindObjectsOfType<engine::Button>()) add(button->gameObject());
   for (engine::Text* text : engine::GameObject::FindObjectsOfType<engine::Text>())
     if (text->enabled()) add(text->gameObject());
+  return out;
+}
+
+// The tiles and answer fields on screen, which a pointer must leave free whatever it explains. A
+// pointer at a popup's control (the win popup's description button) has the popup under it, not them.
+std::vector<WorldBox> BoardRows(engine::GameObject& target) {
+  std::vector<WorldBox> out;
+  if (!UIManager::current) return out;
+  for (engine::GameObject* open : engine::PopupWatch::OpenObjects())
+    if (Related(open, &target)) return out;
+  auto add = [&](engine::Component* c) {
+    if (!c || c->gameObject().destroyed() || !c->gameObject().activeInHierarchy() || Related(&c->gameObject(), &target))
+      return;
+    out.push_back(BoxOf(c->gameObject()));
+  };
+  for (Letter* tile : UIManager::current->letterList) add(tile);
+  for (LetterField* field : UIManager::current->letterFieldsList) add(field);
   return out;
 }
 
@@ -139,21 +159,6 @@ engine::Routine Education::SpawnEducation(ElementType type, engine::Ref<engine::
   if (auto* label = textObject->GetComponentInChildren<LocalizedText>(true)) label->key = type;
   else engine::Log::Warning("Education: template " + textField + " has no localized text");
 
-  const engine::Vector2 textHalf = HalfSize(*textObject);
-  const PointerPlacement place =
-      PlacePointer(parameters, target->transform().position().xy(), BoxOf(*target), HalfSize(*arrowObject),
-                   textHalf,
-                   {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
-                   WorldUnit(), OtherControls(*target, {arrowObject, textObject}));
-  // The arrow graphic points up; a half turn makes it point down from above the target.
-  arrowObject->transform().SetPosition({place.arrow.x, place.arrow.y, 0});
-  arrowObject->transform().SetRotation(place.arrowRotation);
-  auto* textRect = textObject->GetComponent<engine::RectTransform>();
-  if (textRect && textHalf.x > 0 && place.textWidth < 2 * textHalf.x - 0.5f)
-    textRect->SetSizeWithCurrentAnchors(0, textRect->width() * place.textWidth / (2 * textHalf.x));
-  textObject->transform().SetPosition({place.text.x, place.text.y, 0});
-  textObject->transform().SetRotation(0);
-
   auto* popup = arrowObject->GetComponent<EducationPopup>();
   if (!popup) popup = arrowObject->AddComponent<EducationPopup>();
   popup->textField = textObject;
@@ -161,6 +166,8 @@ engine::Routine Education::SpawnEducation(ElementType type, engine::Ref<engine::
   popup->popupsBefore.clear();
   for (engine::GameObject* open : engine::PopupWatch::OpenObjects()) popup->popupsBefore.emplace_back(open);
   popup->topic = type;
+  popup->parameters = parameters;
+  popup->Place();
   if (parameters.overrideSorting != 0) {
     OverrideSorting(*arrowObject, parameters.overrideSorting);
     OverrideSorting(*textObject, parameters.overrideSorting);
@@ -211,6 +218,43 @@ void EducationPopup::Dismiss() {
   if (auto* text = textField.get()) engine::GameObject::Destroy(text);
   engine::GameObject::Destroy(&gameObject());
   Education::StartTimer();
+}
+
+void EducationPopup::Place() {
+  engine::GameObject* text = textField.get();
+  engine::GameObject* explained = target.get();
+  if (!text || !explained) return;
+  placedWidth_ = engine::Screen::width();
+  placedHeight_ = engine::Screen::height();
+  // Each placing starts from the explanation's own width: a narrowing made for another layout goes.
+  auto* textRect = text->GetComponent<engine::RectTransform>();
+  if (textRect) {
+    if (textWidth_ <= 0) textWidth_ = textRect->width();
+    else textRect->SetSizeWithCurrentAnchors(0, textWidth_);
+  }
+  // Measured upright: an arrow turned for the last layout would measure its width as its height.
+  transform().SetRotation(0);
+  const engine::Vector2 textHalf = HalfSize(*text);
+  const PointerPlacement place =
+      PlacePointer(parameters, explained->transform().position().xy(), BoxOf(*explained), HalfSize(gameObject()),
+                   textHalf, {static_cast<float>(placedWidth_), static_cast<float>(placedHeight_)},
+                   Education::WorldUnit(), OtherControls(*explained, {&gameObject(), text}), BoardRows(*explained));
+  // The arrow graphic points up; a half turn makes it point down from above the target.
+  transform().SetPosition({place.arrow.x, place.arrow.y, 0});
+  transform().SetRotation(place.arrowRotation);
+  if (textRect && textHalf.x > 0 && place.textWidth < 2 * textHalf.x - 0.5f)
+    textRect->SetSizeWithCurrentAnchors(0, textWidth_ * place.textWidth / (2 * textHalf.x));
+  text->transform().SetPosition({place.text.x, place.text.y, 0});
+  text->transform().SetRotation(0);
+}
+
+void EducationPopup::LateUpdate() {
+  if (engine::Screen::width() == placedWidth_ && engine::Screen::height() == placedHeight_) return;
+  if (Outdated()) return;  // Update takes it away
+  // The level screen has refitted itself for the new shape in this frame's updates; the rows and the
+  // target stand where that layout puts them.
+  engine::UiSystem::Layout();
+  Place();
 }
 
 void EducationPopup::Update() {

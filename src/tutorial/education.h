@@ -53,7 +53,8 @@ class Education : public engine::Component {
 
 // On every created arrow: ignores taps for its first second, then the first held key, button or touch
 // removes it and its explanation. It also goes at once when the control it explains is hidden or
-// destroyed, or when a popup opens over it, since it would then explain something out of reach.
+// destroyed, or when a popup opens over it, since it would then explain something out of reach. A
+// window resized while it is up places arrow and explanation afresh for the new layout.
 class EducationPopup : public engine::Component {
  public:
   float timer = 0;
@@ -63,13 +64,20 @@ class EducationPopup : public engine::Component {
   engine::Ref<engine::GameObject> target;                     // the control explained
   std::vector<engine::Ref<engine::GameObject>> popupsBefore;  // open when it appeared (the win popup)
   ElementType topic = ElementType::education_hints;
+  EducationParameters parameters;                             // the topic's, kept for a refit
 
+  // Puts the arrow and the explanation next to the target as the layout on screen now allows, clear
+  // of the tiles and answer fields where there is room.
+  void Place();
   void Update() override;
+  void LateUpdate() override;  // refits after the frame's layout when the screen's size changed
   const char* TypeName() const override { return "EducationPopup"; }
 
  private:
   bool Outdated() const;
   void Dismiss();
+  int placedWidth_ = 0, placedHeight_ = 0;  // the screen it was placed for
+  float textWidth_ = 0;                     // the explanation's own width, before any narrowing
 };
 
 void RegisterTutorialComponents();  // component readers, the level hooks and the dump

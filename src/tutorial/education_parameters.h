@@ -35,10 +35,12 @@ struct PointerPlacement {
 };
 
 // Places the arrow next to `target` and the explanation beyond the arrow. The asked side comes first;
-// the other side, and the room left and right of the target (with a narrower explanation), are tried
-// when the asked one leaves the screen or covers more of the other controls (`obstacles`). The arrow
-// and the explanation never cover the target while any of these fits. `unit` is one world unit in
-// pixels; `anchor` is the target's position, which the asked distances are measured from.
+// the other side, the room left and right of the target (with a narrower explanation) and places
+// further out are tried when the asked one leaves the screen or covers more of the other controls
+// (`obstacles`) or any of `keepClear` (the tiles and answer fields, which weigh far more). The arrow and
+// the explanation never cover the target or each other while any of these fits. `unit` is one world
+// unit in pixels; `anchor` is the target's position, which the asked distances are measured from.
 PointerPlacement PlacePointer(const EducationParameters& params, engine::Vector2 anchor, const WorldBox& target,
                               engine::Vector2 arrowHalf, engine::Vector2 textHalf, engine::Vector2 screen,
-                              float unit, const std::vector<WorldBox>& obstacles = {});
+                              float unit, const std::vector<WorldBox>& obstacles = {},
+                              const std::vector<WorldBox>& keepClear = {});

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "tutorial/education_parameters.h"
 
@@ -30,35 +31,71 @@ float Overlap(const WorldBox& a, const WorldBox& b) {
 struct Candidate {
   PointerPlacement place;
   WorldBox arrow, text;
+  float slide = 0;  // how far the explanation is out past its place next to the arrow, pixels
 };
+
+// Covering a tile or an answer field costs this much more than covering the same area of another
+// control: those are what the player needs next, whatever the pointer explains.
+constexpr float kKeepClearWeight = 1000;
+// How far, in world units, the explanation may move out past its place next to the arrow, in steps.
+constexpr float kSlideStep = 0.25f;
+constexpr int kSlideSteps = 12;
 
 }  // namespace
 
 PointerPlacement PlacePointer(const EducationParameters& params, engine::Vector2 anchor, const WorldBox& target,
                               engine::Vector2 arrowHalf, engine::Vector2 textHalf, engine::Vector2 screen,
-                              float unit, const std::vector<WorldBox>& obstacles) {
+                              float unit, const std::vector<WorldBox>& obstacles,
+                              const std::vector<WorldBox>& keepClear) {
   const float gap = 0.1f * unit;
   const float margin = 0.08f * unit;
   const float minTextWidth = 1.1f * textHalf.x;  // narrower than this the explanation gets hard to read
+  const WorldBox view{margin, margin, screen.x - margin, screen.y - margin};
 
-  // Above (down) or below (up) the target; `slide` moves the explanation further out, past whatever
-  // it would cover next to the arrow.
-  auto vertical = [&](Direction dir, float slide) {
+  auto withText = [&](Candidate c, engine::Vector2 at, float width) {
+    c.place.text = at;
+    c.place.textWidth = width;
+    c.text = Around(at, {width / 2, textHalf.y});
+    return c;
+  };
+  // Above (down) or below (up) the target. The explanation goes next to the arrow or further out, past
+  // whatever it would cover there: in even steps, and flush past each obstacle's edge, where a gap
+  // between two rows just takes it. It keeps its asked side of the arrow first, then tries the two
+  // edges of the screen, where the room beside a short row often is.
+  auto vertical = [&](Direction dir, std::vector<std::pair<float, Candidate>>& out) {
     const float s = dir == Direction::down ? 1.0f : -1.0f;
     // The asked distance holds for small controls; a large one (the picture) pushes the arrow out to
     // its edge, since an arrow on top of the thing it points at hides it.
     const float edge = std::max(0.0f, dir == Direction::down ? target.maxY - anchor.y : anchor.y - target.minY);
     const float arrowDistance = std::max(params.shift * unit, edge + gap + arrowHalf.y);
-    const float textDistance = std::max(0.9f * unit, arrowHalf.y + gap + textHalf.y) + slide * unit;
     Candidate c;
     c.place.arrow = {anchor.x, anchor.y + s * arrowDistance};
     c.place.arrowRotation = dir == Direction::down ? 180.0f : 0.0f;
-    c.place.text = {Clamp(anchor.x + TextX(params.textShift) * unit, margin + textHalf.x, screen.x - margin - textHalf.x),
-                    c.place.arrow.y + s * textDistance};
-    c.place.textWidth = 2 * textHalf.x;
     c.arrow = Around(c.place.arrow, arrowHalf);
-    c.text = Around(c.place.text, textHalf);
-    return c;
+    const float nearest = c.place.arrow.y + s * std::max(0.9f * unit, arrowHalf.y + gap + textHalf.y);
+    // From level with the arrow (where only an explanation narrowed to one side of it fits) outwards.
+    std::vector<float> ys;
+    for (int step = 0; step <= kSlideSteps; ++step) ys.push_back(nearest + s * step * kSlideStep * unit);
+    for (float y = c.place.arrow.y; s * (nearest - y) > 0; y += s * kSlideStep * unit) ys.push_back(y);
+    for (const std::vector<WorldBox>* list : {&obstacles, &keepClear})
+      for (const WorldBox& o : *list)
+        for (float y : {o.maxY + gap + textHalf.y, o.minY - gap - textHalf.y})
+          if (s * (y - c.place.arrow.y) > 0) ys.push_back(y);
+    const float low = view.minX + textHalf.x, high = view.maxX - textHalf.x;
+    for (float y : ys) {
+      for (float x : {Clamp(anchor.x + TextX(params.textShift) * unit, low, high), low, high})
+        out.push_back({std::abs(y - nearest), withText(c, {x, y}, 2 * textHalf.x)});
+      // Narrowed against an edge of the screen, beside the tiles or fields at that height.
+      for (float toward : {-1.0f, 1.0f}) {
+        float width = 2 * textHalf.x;
+        for (const WorldBox& o : keepClear)
+          if (o.minY < y + textHalf.y && o.maxY > y - textHalf.y)
+            width = std::min(width, toward < 0 ? o.minX - gap - view.minX : view.maxX - o.maxX - gap);
+        if (width < minTextWidth || width >= 2 * textHalf.x - 0.5f) continue;
+        const float x = toward < 0 ? view.minX + width / 2 : view.maxX - width / 2;
+        out.push_back({std::abs(y - nearest), withText(c, {x, y}, width)});
+      }
+    }
   };
   // Beside the target, the arrow lying on its side and the explanation beyond it, as wide as the room.
   auto side = [&](float s) -> std::optional<Candidate> {
@@ -69,25 +106,26 @@ PointerPlacement PlacePointer(const EducationParameters& params, engine::Vector2
     c.place.arrowRotation = s > 0 ? 90.0f : -90.0f;
     const float inner = c.place.arrow.x + s * (half.x + gap);
     const float room = s > 0 ? screen.x - margin - inner : inner - margin;
-    c.place.textWidth = std::min(2 * textHalf.x, room);
-    if (c.place.textWidth < minTextWidth) return std::nullopt;
-    c.place.text = {inner + s * c.place.textWidth / 2, Clamp(centreY, margin + textHalf.y, screen.y - margin - textHalf.y)};
+    const float width = std::min(2 * textHalf.x, room);
+    if (width < minTextWidth) return std::nullopt;
     c.arrow = Around(c.place.arrow, half);
-    c.text = Around(c.place.text, {c.place.textWidth / 2, textHalf.y});
-    return c;
+    return withText(c, {inner + s * width / 2, Clamp(centreY, margin + textHalf.y, screen.y - margin - textHalf.y)},
+                    width);
   };
 
-  const WorldBox view{margin, margin, screen.x - margin, screen.y - margin};
   auto valid = [&](const Candidate& c) {
     auto inside = [&](const WorldBox& b) {
       return b.minX >= view.minX - 0.5f && b.maxX <= view.maxX + 0.5f && b.minY >= view.minY && b.maxY <= view.maxY;
     };
-    return inside(c.arrow) && inside(c.text) && Overlap(c.arrow, target) == 0 && Overlap(c.text, target) == 0;
+    return inside(c.arrow) && inside(c.text) && Overlap(c.arrow, target) == 0 && Overlap(c.text, target) == 0 &&
+           Overlap(c.arrow, c.text) == 0;
   };
   auto covered = [&](const Candidate& c) {
     float area = 0;
     for (const WorldBox& o : obstacles) area += Overlap(c.arrow, o) + Overlap(c.text, o);
-    return area;
+    for (const WorldBox& o : keepClear) area += kKeepClearWeight * (Overlap(c.arrow, o) + Overlap(c.text, o));
+    // An explanation far from its arrow reads as if it belonged to something else.
+    return area + c.slide * 2 * textHalf.y;
   };
 
   // An arrow straight over a row lying along the target (the answer fields under the picture) moves
@@ -106,17 +144,26 @@ PointerPlacement PlacePointer(const EducationParameters& params, engine::Vector2
 
   const Direction asked = params.direction;
   const Direction other = asked == Direction::down ? Direction::up : Direction::down;
-  std::vector<Candidate> candidates;
-  for (float slide : {0.0f, 0.5f}) candidates.push_back(vertical(asked, slide));
-  for (float slide : {0.0f, 0.5f}) candidates.push_back(vertical(other, slide));
+  // The nearest places first, on either side: ties keep the earlier.
+  std::vector<std::pair<float, Candidate>> around;
+  vertical(asked, around);
+  vertical(other, around);
   for (float s : {1.0f, -1.0f})
-    if (auto c = side(s)) candidates.push_back(*c);
+    if (auto c = side(s)) around.push_back({0.0f, *c});
+  std::stable_sort(around.begin(), around.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Candidate> candidates;
+  for (auto& [distance, c] : around) {
+    c.slide = distance;
+    candidates.push_back(c);
+  }
   const size_t straight = candidates.size();
+  std::vector<WorldBox> rows = obstacles;
+  rows.insert(rows.end(), keepClear.begin(), keepClear.end());
   for (size_t i = 0; i < straight; ++i) {
     if (candidates[i].place.arrowRotation != 0.0f && candidates[i].place.arrowRotation != 180.0f) continue;
     float left = candidates[i].arrow.minX, right = candidates[i].arrow.maxX;
     bool blocked = false;
-    for (const WorldBox& o : obstacles) {
+    for (const WorldBox& o : rows) {
       if (Overlap(candidates[i].arrow, o) == 0) continue;
       blocked = true;
       left = std::min(left, o.minX);

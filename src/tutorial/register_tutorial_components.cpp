@@ -7,9 +7,9 @@
 #include "engine/io/stored_settings.h"
 #include "engine/serialize/component_registry.h"
 #include "engine/serialize/field_reader.h"
-#include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "play/level_hooks.h"
+#include "play/play_dump.h"
 #include "tutorial/education.h"
 
 namespace {
@@ -22,13 +22,8 @@ constexpr ElementType kTopics[] = {
     ElementType::education_description,     ElementType::education_bet,
 };
 
-Json ScreenBox(const engine::GameObject& object) {
-  const engine::Rect r = engine::RectTransformUtility::ScreenBounds(object);
-  return {r.x, r.y, r.width, r.height};
-}
-
-// The pointers on screen with where they are in screen pixels (x, y, width, height, top-left origin)
-// and the arrow's turn (degrees counter-clockwise from pointing up),
+// The pointers on screen with where they and the control they explain are in screen pixels (x, y,
+// width, height, top-left origin) and the arrow's turn (degrees counter-clockwise from pointing up),
 // the topics marked as shown, and the flags that gate the next request.
 Json TutorialState() {
   Json shown = Json::array();
@@ -42,9 +37,11 @@ Json TutorialState() {
     auto* label = text ? text->GetComponentInChildren<engine::Text>(true) : nullptr;
     pointers.push_back({{"topic", Education::StoredKey(popup->topic)},
                         {"text", label ? Json(label->text) : Json(nullptr)},
-                        {"arrow", ScreenBox(arrow)},
+                        {"arrow", DumpBox(arrow)},
                         {"rotation", std::fmod(std::fmod(arrow.transform().rotation(), 360.0f) + 360.0f, 360.0f)},
-                        {"textBox", text ? ScreenBox(*text) : Json(nullptr)},
+                        {"textBox", text ? DumpBox(*text) : Json(nullptr)},
+                        {"target", popup->target ? Json(popup->target->Path()) : Json(nullptr)},
+                        {"targetBox", popup->target ? DumpBox(*popup->target) : Json(nullptr)},
                         {"dismissable", !popup->timerSet}});
   }
   // Found in the scene rather than through LevelManager::educ, which tests may point at a stand-in.

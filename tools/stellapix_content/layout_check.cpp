@@ -98,6 +98,32 @@ void CheckPointers(const Json& dump, const Json& layout, const std::function<voi
   }
 }
 
+// Tiles, answer fields and the control a pointer explains are what the player looks at next: a pointer
+// may not lie on any part of them, however small.
+void CheckPointersKeepClear(const Json& dump, const std::function<void(const std::string&, const std::string&)>& add) {
+  constexpr float kTouch = 0.5f;  // rounding of boxes that only meet
+  auto overlaps = [](const Box& a, const Box& b) {
+    return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > kTouch &&
+           std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > kTouch;
+  };
+  for (const Json& p : List(Section(dump, "tutorial"), "pointers")) {
+    std::vector<std::pair<std::string, Box>> keep;
+    for (const char* row : {"tiles", "fields"}) {
+      int n = 0;
+      for (const Json& item : List(dump, row))
+        keep.emplace_back(std::string(row == std::string("tiles") ? "tile " : "answer field ") + std::to_string(n++),
+                          BoxOf(item.value("box", Json())));
+    }
+    keep.emplace_back(Str(p, "target") + " (what it explains)", BoxOf(p.value("targetBox", Json())));
+    const Box arrow = BoxOf(p.value("arrow", Json())), text = BoxOf(p.value("textBox", Json()));
+    for (const auto& [what, box] : keep) {
+      if (box.Area() <= 0) continue;
+      for (const auto& [part, b] : {std::pair{"explanation", text}, std::pair{"arrow", arrow}})
+        if (overlaps(b, box)) add(what, std::string("the ") + Str(p, "topic") + " pointer's " + part + " lies on it");
+    }
+  }
+}
+
 // One walk at one screen and variant; its findings, each once.
 std::vector<std::string> RunOne(const LayoutOptions& options, const std::string& content, const LayoutRun& run,
                                 std::string* problem) {
@@ -129,6 +155,7 @@ std::vector<std::string> RunOne(const LayoutOptions& options, const std::string&
     const Json& l = (*layout)["layout"];
     for (const Json& f : List(l, "findings")) add(Str(f, "path"), Str(f, "detail"));
     CheckPointers(*dump, l, add);
+    CheckPointersKeepClear(*dump, add);
     return true;
   });
   std::vector<std::string> out;

@@ -5,7 +5,8 @@
 //   - an interactable control whose centre does not reach it (something else takes the tap there);
 //   - a control or text partly off the screen;
 //   - a text that does not fit its box at its font size (cut, wrapped past the box, overflowing);
-//   - a tutorial pointer or its explanation covering a control or text other than the one it explains.
+//   - a tutorial pointer or its explanation covering a control or text other than the one it explains,
+//     or lying on any part of a tile, an answer field or the control it explains.
 // A finding that repeats at later states of the same run is reported once, with how often it was seen.
 #include <string>
 #include <vector>
