@@ -51,7 +51,7 @@ TEST_F(PurchaseLedgerTest, ALongLedgerWhoseSaveLandedSettlesEveryIdOnce) {
 TEST_F(PurchaseLedgerTest, AFileOverTheCapIsNotReadAndTheNextSaveRewritesIt) {
   nlohmann::json settled = nlohmann::json::array();
   settled.push_back("old.purchase");
-  while (settled.dump().size() <= PurchaseLedger::kMaxFileBytes) settled.push_back(std::string(100, 'x'));
+  for (size_t i = 0; i <= PurchaseLedger::kMaxFileBytes / 100; ++i) settled.push_back(std::string(100, 'x'));
   WriteLedger(settled, nlohmann::json::array());
 
   LogCapture log;
