@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
+#include "engine/core/startup_trace.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/io/file_util.h"
@@ -28,6 +29,7 @@
 #include "menus/music_manager.h"
 #include "menus/resolution_solver.h"
 #include "platform/notify/notification_service.h"
+#include "platform/texts/service_texts.h"
 #include "play/level_manager.h"
 #include "play/open_category.h"
 #include "play/ui_manager.h"
@@ -82,16 +84,26 @@ void BootGame(const BootOptions& options) {
   // Before anything reads the folder: a save killed midway left its temporary behind.
   engine::RemoveLeftoverTemporaries(engine::Paths::PersistentDataPath());
   engine::StoredSettings::Reload();
+  engine::StartupTrace::Mark("settings read");
   if (options.seed) engine::Random::InitState(*options.seed);
   engine::Screen::SetSize(options.width, options.height);
 
   RegisterGameComponents();
+  // The stand-ins for the phone's services speak the player's language; a table without one of
+  // their texts shows the English they pass (the validator says which are missing).
+  platform::ServiceTexts::Install([](const std::string& name, const std::string& english) {
+    const DataManager* dm = DataManager::Instance;
+    if (!dm) return english;
+    auto it = dm->namedTexts.find(name);
+    return it != dm->namedTexts.end() ? it->second : english;
+  });
   engine::Input::Install();
   engine::UiSystem::Install();
   engine::Driver::InstallPopupWatch();
 
   engine::SceneManager::SetBuildList(ReadBuildList(engine::Paths::AssetsPath()));
   engine::SceneManager::LoadSceneNow(0);
+  engine::StartupTrace::Mark("start scene loaded");
 
   if (!options.category.empty()) {
     // The catalogue is read while the start scene starts up, so the category is opened once its first

@@ -4,9 +4,11 @@
 #include <array>
 #include <string>
 
+#include "platform/texts/service_texts.h"
+
 namespace {
 
-constexpr std::array<NamedText, 32> kTexts = {{
+constexpr std::array<NamedText, 53> kTexts = {{
     {"language_name", "English"},
     {"level_lost_header", "Wrong answer!"},
     {"menu_title", "MENU"},
@@ -41,17 +43,36 @@ constexpr std::array<NamedText, 32> kTexts = {{
     {"ads_button", "Ads"},
     {"cloud_button", "CLOUD"},
     {"coins_multiplier", "{n}X"},
+    // The words of the stand-ins for the phone's services (ad network, store sheet, notification card):
+    // the game lends them the table (platform/texts/service_texts.h), and each passes this English too.
+    {"ad_title", "Advertisement"},
+    {"ad_rewarded", "Rewarded video\nWatch to the end for your reward"},
+    {"ad_interstitial", "Interstitial"},
+    {"ad_sample", "Stellar Word Hunt\n\nPlay free today!"},
+    {"ad_personalised", "Personalised ad"},
+    {"ad_non_personalised", "Non-personalised ad"},
+    {"ad_skip", "Skip (no reward)"},
+    {"ad_reward_earned", "Reward earned"},
+    {"ad_reward_in", "Reward in {0} s"},
+    {"ad_close_in", "Close in {0} s"},
+    {"ad_badge", "Ad"},
+    {"ad_banner", "Stellar Word Hunt: play free"},
+    {"ad_banner_non_personalised", "(non-personalised)"},
+    {"store_name", "Store"},
+    {"store_pack_title", "{0} Coins"},
+    {"store_test_note", "Test purchase: no money is charged"},
+    {"store_buy", "Buy"},
+    {"store_cancel", "Cancel"},
+    {"notification_now", "now"},
+    {"notification_title", "Your next picture is waiting"},
+    {"notification_text", "Can you name it? Come back to Stellapix and keep solving."},
 }};
 
 }  // namespace
 
 std::span<const NamedText> NamedTexts() { return kTexts; }
 
-std::string FillIn(std::string_view text, std::string_view value) {
-  std::string out(text);
-  if (size_t at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, value);
-  return out;
-}
+std::string FillIn(std::string_view text, std::string_view value) { return platform::ServiceTexts::Fill(text, value); }
 
 const NamedText* FindNamedText(std::string_view name) {
   auto it = std::find_if(kTexts.begin(), kTexts.end(), [name](const NamedText& t) { return t.name == name; });

@@ -15,6 +15,9 @@ void SimpleWinPopup::Start() {
   if (answer) answer->text = engine::ToUpper(LevelManager::rightAnswer);
   if (cost) cost->text = WinPopup::RewardText(LevelManager::completeLvlCoins);
   if (LevelManager::completeLvlCoins < 1) WinPopup::ShowLostHeader(gameObject());
+  else if (WinPopup::CategoryFinished()) WinPopup::ShowHeader(gameObject(), "category_complete");
+  // As on the full popup: a lost bet says how much went, a finished category says so.
+  WinPopup::ShowNote(gameObject().Find("Panel/note"), LevelManager::completeLvlCoins);
   if (continueButton) continueButton->onClick.AddListener([this] { Continue(); });
   if (description)
     description->gameObject().SetActive(dm && dm->imageDescriptionButton && !LevelManager::imageDescription.empty());

@@ -1,7 +1,8 @@
 #pragma once
 // The simplified win popup, made from the template "SimpleWinPopup" under the board's main canvas:
-// the answer and the reward, a continue button, an optional description button and the optional
-// multiply-reward button. No character, fireworks or service events.
+// the answer and the reward (with the full popup's line "Panel/note" on a lost bet or a finished
+// category), a continue button, an optional description button and the optional multiply-reward
+// button. No character, fireworks or service events.
 #include "engine/core/component.h"
 
 namespace engine {

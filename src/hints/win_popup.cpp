@@ -89,6 +89,13 @@ std::string WinPopup::NoteText(int reward) {
   return FillIn(dm->GetNamedText("category_complete_note", ""), engine::ToUpper(category));
 }
 
+void WinPopup::ShowNote(engine::GameObject* line, int reward) {
+  if (!line) return;
+  const std::string text = NoteText(reward);
+  if (auto* label = line->GetComponent<engine::Text>()) label->text = text;
+  line->SetActive(!text.empty());
+}
+
 void WinPopup::Initialize() {
   DataManager* dm = DataManager::Instance;
   bool noCharacters = dm && dm->disableCharacters;
@@ -138,11 +145,7 @@ void WinPopup::Initialize() {
   if (cost) cost->text = RewardText(reward);
   if (reward < 1) ShowLostHeader(gameObject());
   else if (CategoryFinished()) ShowHeader(gameObject(), "category_complete");
-  if (engine::GameObject* line = gameObject().Find("note")) {
-    const std::string text = NoteText(reward);
-    if (auto* label = line->GetComponent<engine::Text>()) label->text = text;
-    line->SetActive(!text.empty());
-  }
+  ShowNote(gameObject().Find("note"), reward);
 
   if (continueButton) continueButton->onClick.AddListener([this] { Continue(); });
 

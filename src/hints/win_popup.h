@@ -54,4 +54,5 @@ class WinPopup : public engine::Component {
   static bool CategoryFinished();
   // The line "note" under the header: a lost bet and how much, or the finished category; "" for none.
   static std::string NoteText(int reward);
+  static void ShowNote(engine::GameObject* line, int reward);  // fills and shows it, or hides it when ""
 };

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/io/stored_settings.h"
 #include "platform/notify/notification_service.h"
+#include "platform/texts/service_texts.h"
 
 void Dev_NotificationManager::Awake() {
   // Waking the service at start is what delivers what fell due while the game was closed.
@@ -20,8 +21,9 @@ void Dev_NotificationManager::CreateNotificationChannel() {
 
 void Dev_NotificationManager::SendNotification() {
   platform::Notification n;
-  n.title = titleText;
-  n.text = notificationText;
+  // The scene's words are the English; the player's language table may carry its own.
+  n.title = platform::ServiceTexts::Get("notification_title", titleText);
+  n.text = platform::ServiceTexts::Get("notification_text", notificationText);
   n.smallIcon = kSmallIcon;
   n.channelId = kChannelId;
   n.fireTime = engine::DateTime::Now().AddHours(notificationDelay_Hours);

@@ -17,7 +17,8 @@ void StockLocalStore(const AdsIapSettings& ads) {
   std::vector<platform::LocalProduct> catalogue;
   auto add = [&](const std::string& id, int coins, const std::string& price) {
     if (id.empty()) return;
-    catalogue.push_back({id, std::to_string(coins) + " Coins", price.empty() ? "" : ads.currencySign + price, true});
+    catalogue.push_back({id, std::to_string(coins) + " Coins", price.empty() ? "" : ads.currencySign + price, true,
+                         "store_pack_title", std::to_string(coins)});
   };
   add(ads.ProductIDConsumable, ads.coinsIAPReward, ads.price1);
   add(ads.ProductIDConsumable2, ads.coinsIAPReward2, ads.price2);

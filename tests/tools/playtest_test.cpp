@@ -143,6 +143,27 @@ TEST(Playtest, EveryLanguagePlaysAndACategoryAloneEntersWithTheCampaignsBalance)
   engine::Paths::SetAssetsPath("");
 }
 
+// A later language gets every picture too, and a text it lacks, shown in the game's English that the
+// first table also has, is named with the picture it is on.
+TEST(ScreenshotTour, ALaterLanguageGetsEveryPictureAndHearsOfAnotherLanguagesText) {
+  engine::LogCapture log;
+  PlayablePack pack;
+  pack.EditTable("english", [](engine::Json& t) { t["texts"]["more_games"] = "More games"; });
+  pack.EditTable("spanish", [](engine::Json& t) { t["texts"].erase("more_games"); });
+  content::TourOptions options;
+  options.dir = pack.dir();
+  options.outDir = pack.File("shots-es");
+  options.gameBinary = STELLAPIX_BIN;
+  options.language = "spanish";
+  content::TourResult r = content::TakeScreenshots(options);
+  EXPECT_EQ(r.problem, "");
+  EXPECT_EQ(r.taken.size(), 11u);
+  EXPECT_NE(std::find(r.taken.begin(), r.taken.end(), "store.png"), r.taken.end());
+  ASSERT_FALSE(r.foreign.empty());
+  EXPECT_EQ(r.foreign.front().rfind("menu.png: ", 0), 0u) << r.foreign.front();
+  EXPECT_NE(r.foreign.front().find("MORE GAMES"), std::string::npos) << r.foreign.front();
+}
+
 // The README's pictures: every stop of the walk is reached in the real game and drawn.
 TEST(ScreenshotTour, TakesEveryPictureOfANewPlayersWalk) {
   engine::LogCapture log;
@@ -154,9 +175,11 @@ TEST(ScreenshotTour, TakesEveryPictureOfANewPlayersWalk) {
   content::TourResult r = content::TakeScreenshots(options);
   EXPECT_EQ(r.problem, "");
   // Two levels: the rewarded video's picture needs a third.
-  EXPECT_EQ(r.taken, (std::vector<std::string>{"language.png", "menu.png", "chooser.png", "moregames.png", "level.png",
-                                                "letters.png", "win.png", "hints.png", "store.png", "categories.png",
-                                                "gallery.png"}));
+  const std::vector<std::string> pictures = {"language.png", "menu.png", "chooser.png", "moregames.png", "level.png",
+                                             "letters.png", "win.png", "hints.png", "store.png", "categories.png",
+                                             "gallery.png"};
+  EXPECT_EQ(r.taken, pictures);
+  EXPECT_EQ(r.foreign, std::vector<std::string>{});
   for (const std::string& name : r.taken) {
     auto shot = engine::LoadTexture(options.outDir + "/" + name);
     ASSERT_TRUE(shot) << name;

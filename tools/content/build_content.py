@@ -49,6 +49,10 @@ NAMED_TEXTS = [
     "price_step", "price_scratch", "price_plank", "price_shot", "need_more_coins", "bet_lost",
     "category_complete", "category_complete_note", "locked_hint",
     "language_button", "ads_button", "cloud_button", "coins_multiplier",
+    "ad_title", "ad_rewarded", "ad_interstitial", "ad_sample", "ad_personalised", "ad_non_personalised",
+    "ad_skip", "ad_reward_earned", "ad_reward_in", "ad_close_in", "ad_badge", "ad_banner",
+    "ad_banner_non_personalised", "store_name", "store_pack_title", "store_test_note", "store_buy",
+    "store_cancel", "notification_now", "notification_title", "notification_text",
 ]
 SOUND_NAMES = [
     "blup", "wrong", "delete", "start", "coins", "trill", "error", "pixelate", "startAim", "shot",

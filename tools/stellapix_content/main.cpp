@@ -97,12 +97,13 @@ int main(int argc, char** argv) {
         options.dir = dir;
         options.screen = screen;
         options.language = language;
-        options.laterLanguage = language != languages.front();
         options.outDir = out.empty() ? "screenshots" : out;
         if (nested) options.outDir += "/" + (language.empty() ? std::string("first") : language) + "-" + screen;
         content::TourResult result = content::TakeScreenshots(options);
         for (const std::string& name : result.taken) std::cout << options.outDir << "/" << name << "\n";
         std::cout.flush();
+        for (const std::string& line : result.foreign) std::cerr << options.outDir << "/" << line << ": another language's text\n";
+        if (!result.foreign.empty()) code = 1;
         if (!result.problem.empty()) {
           std::cerr << "screenshots " << options.outDir << ": " << result.problem << "\n";
           code = 1;

@@ -15,15 +15,15 @@ struct TourOptions {
   std::string gameBinary;  // "" = the stellapix next to this program
   std::string screen = "540x960";  // the frame size, as the window shows it by default
   std::string language;            // chosen at the first start; "" = the first table's
-  // A later language of one run: leave out the pictures that do not depend on it, the first start's
-  // chooser (shown before a language is chosen) and the stand-ins for the phone's store sheet and a
-  // playing advertisement (their words are the store's and the ad network's, not the table's).
-  bool laterLanguage = false;
 };
 
 struct TourResult {
   std::vector<std::string> taken;  // file names written, in order
   std::string problem;             // "" when every picture was taken
+  // Texts on a picture that another language's table has and this language's does not: words the
+  // player of this language would read in another ("store.png: StoreSheet/Sheet/Buy/Text: \"Buy\"").
+  // The first start's chooser is left out, as it comes before any language is chosen.
+  std::vector<std::string> foreign;
 };
 
 TourResult TakeScreenshots(const TourOptions& options);

@@ -280,7 +280,10 @@ Driver::Json Driver::Tappable() const {
 Driver::Json Driver::Layout() const {
   auto boxes = [](const std::vector<LayoutItem>& items) {
     Json out = Json::array();
-    for (const LayoutItem& i : items) out.push_back({{"path", i.path}, {"box", {i.box.x, i.box.y, i.box.width, i.box.height}}});
+    for (const LayoutItem& i : items) {
+      out.push_back({{"path", i.path}, {"box", {i.box.x, i.box.y, i.box.width, i.box.height}}});
+      if (!i.text.empty()) out.back()["text"] = i.text;
+    }
     return out;
   };
   LayoutScan scan = UiProbe::Scan();

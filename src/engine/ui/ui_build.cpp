@@ -1,5 +1,7 @@
 #include "engine/ui/ui_build.h"
 
+#include <algorithm>
+
 namespace engine {
 
 RectTransform* PlaceRect(GameObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
@@ -30,6 +32,14 @@ Text* AddCaption(GameObject& parent, const std::string& text, int fontSize, Colo
   GameObject* caption = GameObject::Create("Text", &parent);
   PlaceRect(*caption, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   return AddLabel(*caption, text, fontSize, color, true);
+}
+
+Text* ShrinkToFit(Text* text) {
+  if (!text) return nullptr;
+  text->resizeTextForBestFit = true;
+  text->resizeTextMinSize = std::max(6, text->fontSize / 2);
+  text->resizeTextMaxSize = text->fontSize;
+  return text;
 }
 
 }  // namespace engine

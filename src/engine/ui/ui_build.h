@@ -20,4 +20,7 @@ Text* AddLabel(GameObject& object, const std::string& text, int fontSize, Color 
 // A bold centred "Text" child that fills its parent: the caption of a button or badge.
 Text* AddCaption(GameObject& parent, const std::string& text, int fontSize, Color color);
 
+// Lets the label shrink to half its size where a longer text (another language's) would overflow.
+Text* ShrinkToFit(Text* text);
+
 }  // namespace engine

@@ -191,7 +191,7 @@ LayoutScan UiProbe::Scan() {
         auto box = DrawnGlyphs(*text);
         // Parked off the screen or scrolled out of its list: not on view, so not misplaced.
         if (!box || !Overlaps(*box, screen) || (item.clip && !Overlaps(*box, *item.clip))) continue;
-        scan.texts.push_back({o.Path(), *box});
+        scan.texts.push_back({o.Path(), *box, text->text});
         if (PartlyOff(*box))
           scan.findings.push_back({"off-screen", o.Path(), "the text \"" + text->text + "\" lies partly off the screen"});
         if (auto why = TextProblem(*text)) scan.findings.push_back({"text", o.Path(), "\"" + text->text + "\": " + *why});

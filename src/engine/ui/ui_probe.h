@@ -26,6 +26,7 @@ struct LayoutFinding {
 struct LayoutItem {
   std::string path;
   Rect box;            // screen pixels, top-left origin, y down
+  std::string text{};  // a text's words as drawn; "" for a control
 };
 
 struct LayoutScan {

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_build.h"
+#include "platform/texts/service_texts.h"
 
 namespace platform::local_ads {
 
@@ -25,6 +26,10 @@ Color Hex(uint32_t rgb, float a = 1) {
   return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
 }
 
+std::string Say(const std::string& name, const std::string& english, const std::string& value = "") {
+  return ServiceTexts::Get(name, english, value);
+}
+
 GameObject* Box(const char* name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color color) {
   GameObject* o = GameObject::Create(name, parent);
   engine::PlaceRect(*o, anchor, anchor, anchor, pos, size);
@@ -37,7 +42,8 @@ engine::Text* Label(const char* name, GameObject* parent, Vector2 anchor, Vector
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
   GameObject* o = GameObject::Create(name, parent);
   engine::PlaceRect(*o, anchor, anchor, anchor, pos, size);
-  return engine::AddLabel(*o, text, fontSize, color, bold, align);
+  // Another language's words may be longer than the English the boxes were sized for.
+  return engine::ShrinkToFit(engine::AddLabel(*o, text, fontSize, color, bold, align));
 }
 
 GameObject* RootCanvas(const char* name, int order, bool pixelUnits) {
@@ -77,11 +83,12 @@ FullScreenView FullScreenView::Build(const std::string& kind, const AdRequest& r
   panel->AddComponent<engine::Image>()->color = rewarded ? Hex(0x123F36) : Hex(0x1E2A5A);
 
   const Vector2 top{0.5f, 1}, middle{0.5f, 0.5f}, bottom{0.5f, 0};
-  Label("Title", panel, top, {0, -110}, {900, 120}, 84, Color::White(), "Advertisement", true);
+  Label("Title", panel, top, {0, -110}, {900, 120}, 84, Color::White(), Say("ad_title", "Advertisement"), true);
   Label("Kind", panel, top, {0, -230}, {1000, 130}, 44, Hex(0xC9D3FF),
-        rewarded ? "Rewarded video\nWatch to the end for your reward" : "Interstitial");
+        rewarded ? Say("ad_rewarded", "Rewarded video\nWatch to the end for your reward")
+                 : Say("ad_interstitial", "Interstitial"));
   GameObject* art = Box("Art", panel, middle, {0, 40}, {760, 760}, Hex(0xF2B233));
-  engine::AddCaption(*art, "Stellar Word Hunt\n\nPlay free today!", 64, Hex(0x2B1B00));
+  engine::ShrinkToFit(engine::AddCaption(*art, Say("ad_sample", "Stellar Word Hunt\n\nPlay free today!"), 64, Hex(0x2B1B00)));
 
   GameObject* bar = Box("Progress", panel, bottom, {0, 330}, {800, 24}, Hex(0xFFFFFF, 0.25f));
   GameObject* fill = GameObject::Create("Fill", bar);
@@ -95,7 +102,8 @@ FullScreenView FullScreenView::Build(const std::string& kind, const AdRequest& r
 
   v.countdown_ = Label("Countdown", panel, bottom, {0, 390}, {960, 90}, 56, Color::White(), "", true);
   Label("Request", panel, bottom, {0, 60}, {1000, 50}, 34, Hex(0xFFFFFF, 0.6f),
-        NonPersonalised(request) ? "Non-personalised ad" : "Personalised ad");
+        NonPersonalised(request) ? Say("ad_non_personalised", "Non-personalised ad")
+                                 : Say("ad_personalised", "Personalised ad"));
 
   GameObject* close = Box("close", panel, {1, 1}, {-40, -40}, {140, 140}, Hex(0x000000, 0.55f));
   engine::AddCaption(*close, "X", 80, Color::White());
@@ -105,7 +113,7 @@ FullScreenView FullScreenView::Build(const std::string& kind, const AdRequest& r
 
   if (rewarded) {
     GameObject* skip = Box("skip", panel, bottom, {0, 170}, {560, 120}, Hex(0xFFFFFF, 0.18f));
-    engine::AddCaption(*skip, "Skip (no reward)", 44, Color::White());
+    engine::ShrinkToFit(engine::AddCaption(*skip, Say("ad_skip", "Skip (no reward)"), 44, Color::White()));
     skip->AddComponent<engine::Button>()->onClick.AddListener(onClose);
     v.skip_ = skip;
   }
@@ -116,8 +124,10 @@ void FullScreenView::Update(float secondsLeft, float totalSeconds, bool ended) {
   if (fill_) fill_->fillAmount = totalSeconds > 0 ? 1.0f - secondsLeft / totalSeconds : 1.0f;
   if (countdown_) {
     const int whole = static_cast<int>(std::ceil(secondsLeft));
-    if (ended) countdown_->text = kind_ == "rewarded" ? "Reward earned" : "";
-    else countdown_->text = (kind_ == "rewarded" ? "Reward in " : "Close in ") + std::to_string(whole) + " s";
+    const bool rewarded = kind_ == "rewarded";
+    if (ended) countdown_->text = rewarded ? Say("ad_reward_earned", "Reward earned") : "";
+    else if (rewarded) countdown_->text = Say("ad_reward_in", "Reward in {0} s", std::to_string(whole));
+    else countdown_->text = Say("ad_close_in", "Close in {0} s", std::to_string(whole));
   }
   if (close_) close_->SetActive(ended);
   if (skip_) skip_->SetActive(!ended);
@@ -141,7 +151,7 @@ void BannerView::Show(AdPosition position, float heightPixels, const AdRequest& 
     GameObject::Create("Edge", strip)->AddComponent<engine::Image>()->color = Hex(0x000000, 0.25f);
     GameObject* badge = GameObject::Create("Badge", strip);
     badge->AddComponent<engine::Image>()->color = Hex(0xF2B233);
-    engine::AddCaption(*badge, "Ad", 10, Hex(0x2B1B00));
+    engine::AddCaption(*badge, "", 10, Hex(0x2B1B00));
     label_ = Label("Label", strip, {0, 0.5f}, {0, 0}, {0, 0}, 10, Hex(0x222222), "", false,
                    engine::TextAnchor::MiddleLeft);
   }
@@ -154,13 +164,19 @@ void BannerView::Show(AdPosition position, float heightPixels, const AdRequest& 
                     {0, std::max(2.0f, h * 0.03f)});
   GameObject* badge = strip->Find("Badge");
   engine::PlaceRect(*badge, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {h * 0.25f, 0}, {h * 0.9f, h * 0.55f});
-  if (auto* t = badge->Find("Text")->GetComponent<engine::Text>()) t->fontSize = static_cast<int>(h * 0.34f);
+  if (auto* t = badge->Find("Text")->GetComponent<engine::Text>()) {
+    // The language may have changed since the last ad; a longer word shrinks to the badge.
+    t->text = Say("ad_badge", "Ad");
+    t->fontSize = static_cast<int>(h * 0.34f);
+    engine::ShrinkToFit(t);
+  }
   const float left = h * 1.4f, right = h * 0.3f;
   engine::PlaceRect(label_->gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) / 2, 0},
                     {-(left + right), 0});
   label_->fontSize = std::max(8, static_cast<int>(h * 0.26f));
-  label_->text = std::string("Stellar Word Hunt: play free") +
-                 (NonPersonalised(request) ? "  (non-personalised)" : "");
+  engine::ShrinkToFit(label_.get());
+  label_->text = Say("ad_banner", "Stellar Word Hunt: play free") +
+                 (NonPersonalised(request) ? "  " + Say("ad_banner_non_personalised", "(non-personalised)") : "");
   auto* button = strip->GetComponent<engine::Button>();
   button->onClick.RemoveAllListeners();
   if (onTap) button->onClick.AddListener(onTap);

@@ -15,6 +15,7 @@
 #include "engine/text/unicode.h"
 #include "engine/ui/canvas.h"
 #include "platform/notify/notification_toast_view.h"
+#include "platform/texts/service_texts.h"
 
 namespace platform {
 
@@ -326,6 +327,7 @@ void LocalNotificationService::UpdateView() {
   if (!shade->activeSelf()) shade->SetActive(true);
   auto* view = shade->GetComponent<NotificationToastView>();
   view->appName = appName;
+  view->when = ServiceTexts::Get("notification_now", "now");
   view->title = current_->entry.notification.title;
   view->text = current_->entry.notification.text;
   view->SetIcon(current_->entry.notification.smallIcon);

@@ -83,7 +83,7 @@ void NotificationToastView::Draw(engine::UiDrawContext& context) {
   header.color = engine::Color(0.38f, 0.38f, 0.42f, a);
   header.alignment = engine::TextAlignment::MiddleLeft;
   header.wrap = false;
-  r.DrawText(appName + "  \xC2\xB7  now", {card.x + 104 * u, card.y + 30 * u, card.width - 140 * u, 52 * u}, header);
+  r.DrawText(appName + "  \xC2\xB7  " + when, {card.x + 104 * u, card.y + 30 * u, card.width - 140 * u, 52 * u}, header);
 
   engine::TextStyle title_style;
   title_style.size = 42 * u;
@@ -114,6 +114,7 @@ void NotificationToastView::Draw(engine::UiDrawContext& context) {
 
 bool NotificationToastView::AppendDrawKey(std::string& key) const {
   AppendString(key, appName);
+  AppendString(key, when);
   AppendString(key, title);
   AppendString(key, text);
   engine::AppendKeyBytes(key, icon_texture_.get());

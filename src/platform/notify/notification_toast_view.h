@@ -21,6 +21,7 @@ class NotificationToastView : public engine::Component, public engine::ICanvasDr
   static constexpr int kSortingOrder = 30000;  // above every canvas a game scene uses
 
   std::string appName;
+  std::string when = "now";  // beside the app's name, in the player's language
   std::string title;
   std::string text;
   std::string icon;   // resource path; a missing one draws the app's default badge

@@ -10,6 +10,7 @@
 #include "engine/io/file_util.h"
 #include "engine/io/json_parse.h"
 #include "engine/io/paths.h"
+#include "platform/texts/service_texts.h"
 
 namespace platform {
 
@@ -207,7 +208,11 @@ void LocalStore::InitiatePurchase(const Product& product) {
     inFlight_.clear();
     return Fail(id, reason);
   }
-  sheet_.Show(known->title, known->localizedPriceString, [this] { Confirm(); }, [this] { Cancel(); });
+  std::string title = known->title;
+  auto stocked = std::find_if(catalogue_.begin(), catalogue_.end(), [&](const LocalProduct& p) { return p.id == id; });
+  if (stocked != catalogue_.end() && !stocked->titleText.empty())
+    title = ServiceTexts::Get(stocked->titleText, stocked->title, stocked->titleValue);
+  sheet_.Show(title, known->localizedPriceString, [this] { Confirm(); }, [this] { Cancel(); });
 }
 
 void LocalStore::Confirm() {

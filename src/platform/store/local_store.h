@@ -20,6 +20,10 @@ struct LocalProduct {
   std::string title;
   std::string price;  // "" = the console has no price for it
   bool available = true;
+  // The sheet's title in the player's language, as a real store titles by the phone's: a service
+  // text with `titleValue` at its "{0}", and `title` as its English. "" = `title` as written.
+  std::string titleText{};
+  std::string titleValue{};
 };
 
 class LocalStore : public StoreService, public StoreController, public StoreExtensionProvider {

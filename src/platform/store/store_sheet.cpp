@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_build.h"
+#include "platform/texts/service_texts.h"
 
 namespace platform {
 
@@ -21,20 +22,16 @@ using engine::Vector2;
 engine::Text* Label(GameObject* parent, const char* name, float y, float height, int size, bool bold, Color color) {
   GameObject* o = GameObject::Create(name, parent);
   engine::PlaceRect(*o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {920, height});
-  auto* text = engine::AddLabel(*o, "", size, color, bold);
-  text->resizeTextForBestFit = true;
-  text->resizeTextMinSize = size / 2;
-  text->resizeTextMaxSize = size;
-  return text;
+  return engine::ShrinkToFit(engine::AddLabel(*o, "", size, color, bold));
 }
 
-engine::Button* SheetButton(GameObject* parent, const char* name, const char* caption, float y, Color fill,
+engine::Button* SheetButton(GameObject* parent, const char* name, const std::string& caption, float y, Color fill,
                             Color ink) {
   GameObject* o = GameObject::Create(name, parent);
   engine::PlaceRect(*o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {880, 140});
   o->AddComponent<engine::Image>()->color = fill;
   auto* button = o->AddComponent<engine::Button>();
-  engine::AddCaption(*o, caption, 56, ink);
+  engine::ShrinkToFit(engine::AddCaption(*o, caption, 56, ink));
   return button;
 }
 
@@ -61,14 +58,14 @@ void StoreSheet::Build() {
 
   const Color ink(0.13f, 0.13f, 0.16f);
   const Color grey(0.45f, 0.45f, 0.5f);
-  Label(sheet, "Store", 320, 60, 36, true, grey)->text = "Store";
+  Label(sheet, "Store", 320, 60, 36, true, grey);
   title_ = Label(sheet, "Title", 220, 110, 64, true, ink);
   price_ = Label(sheet, "Price", 120, 90, 58, true, Color(0.1f, 0.5f, 0.3f));
-  Label(sheet, "Note", 45, 50, 32, false, grey)->text = "Test purchase: no money is charged";
-  SheetButton(sheet, "Buy", "Buy", -90, Color(0.1f, 0.55f, 0.33f), Color::White())->onClick.AddListener([this] {
+  Label(sheet, "Note", 45, 50, 32, false, grey);
+  SheetButton(sheet, "Buy", "", -90, Color(0.1f, 0.55f, 0.33f), Color::White())->onClick.AddListener([this] {
     if (auto buy = onBuy_) buy();
   });
-  SheetButton(sheet, "Cancel", "Cancel", -260, Color(0.87f, 0.87f, 0.9f), ink)->onClick.AddListener([this] {
+  SheetButton(sheet, "Cancel", "", -260, Color(0.87f, 0.87f, 0.9f), ink)->onClick.AddListener([this] {
     if (auto cancel = onCancel_) cancel();
   });
   root_ = root;
@@ -77,6 +74,16 @@ void StoreSheet::Build() {
 void StoreSheet::Show(const std::string& title, const std::string& price, std::function<void()> onBuy,
                       std::function<void()> onCancel) {
   if (!root_) Build();
+  // The words are the store's, in the language the player chose since the sheet was first built.
+  GameObject* sheet = root_->Find("Sheet");
+  const std::pair<const char*, std::string> words[] = {
+      {"Store", ServiceTexts::Get("store_name", "Store")},
+      {"Note", ServiceTexts::Get("store_test_note", "Test purchase: no money is charged")},
+      {"Buy/Text", ServiceTexts::Get("store_buy", "Buy")},
+      {"Cancel/Text", ServiceTexts::Get("store_cancel", "Cancel")}};
+  for (const auto& [path, text] : words)
+    if (GameObject* o = sheet ? sheet->Find(path) : nullptr)
+      if (auto* label = o->GetComponent<engine::Text>()) label->text = text;
   onBuy_ = std::move(onBuy);
   onCancel_ = std::move(onCancel);
   if (engine::Text* t = title_.get()) t->text = title;

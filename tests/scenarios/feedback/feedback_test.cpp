@@ -210,29 +210,43 @@ TEST(Feedback, AWrongFullAnswerShakesTheRowOnceUntilALetterChanges) {
   EXPECT_TRUE(shaking()) << "a changed row is a new answer";
 }
 
+// Both popups a maker can choose between say the same: the full one and the simplified one.
 TEST(Feedback, ALostBetSaysItWasLostAndHowMuch) {
-  ScenarioRunner game(Level("Flags"));
-  Play play(game);
-  ASSERT_TRUE(play.Until([](const Json& d) { return !d["choice"]["betBox"].empty(); }));
-  ASSERT_NO_FATAL_FAILURE(play.Tap("BetBox/bet3"));
-  ASSERT_NO_FATAL_FAILURE(play.Tap("BetBox/betBut"));
-  ASSERT_TRUE(play.Until([](const Json& d) {
-    if (d["isPaused"] != false || d["choice"]["answers"].empty()) return false;
-    for (const Json& a : d["choice"]["answers"])
-      if (a["shown"] != true) return false;
-    return true;
-  }));
-  const Json choice = game.Dump()["choice"];
-  std::string wrong;
-  for (const Json& a : choice["answers"])
-    if (a["label"] != choice["rightAnswer"]) wrong = a["path"];
-  ASSERT_NO_FATAL_FAILURE(play.Tap(wrong));
-  ASSERT_TRUE(play.Until([](const Json& d) { return d["winPopup"]["active"] == true; }));
-  game.driver().Frames(5);
-  EXPECT_EQ(TextOf("WinPopup/Header"), "WRONG ANSWER!");
-  EXPECT_TRUE(game.driver().Find("WinPopup/note")["active"]);
-  EXPECT_EQ(TextOf("WinPopup/note"), "Your bet of 70 coins is lost");
-  EXPECT_TRUE(game.driver().Find("WinPopup/note")["fits"]);
+  struct Case {
+    bool simplified;
+    const char* popup;  // its dump section
+    const char* header;
+    const char* note;
+  };
+  for (const Case& c : {Case{false, "winPopup", "WinPopup/Header", "WinPopup/note"},
+                        Case{true, "simpleWinPopup", "SimpleWinPopup/Panel/Header/Title", "SimpleWinPopup/Panel/note"}}) {
+    SCOPED_TRACE(c.popup);
+    ScenarioRunner game(Level("Flags"));
+    Play play(game);
+    DataManager::Instance->simplifiedWinPopup = c.simplified;
+    ASSERT_TRUE(play.Until([](const Json& d) { return !d["choice"]["betBox"].empty(); }));
+    ASSERT_NO_FATAL_FAILURE(play.Tap("BetBox/bet3"));
+    ASSERT_NO_FATAL_FAILURE(play.Tap("BetBox/betBut"));
+    ASSERT_TRUE(play.Until([](const Json& d) {
+      if (d["isPaused"] != false || d["choice"]["answers"].empty()) return false;
+      for (const Json& a : d["choice"]["answers"])
+        if (a["shown"] != true) return false;
+      return true;
+    }));
+    const Json choice = game.Dump()["choice"];
+    std::string wrong;
+    for (const Json& a : choice["answers"])
+      if (a["label"] != choice["rightAnswer"]) wrong = a["path"];
+    ASSERT_NO_FATAL_FAILURE(play.Tap(wrong));
+    const std::string section = c.popup;
+    ASSERT_TRUE(play.Until([&](const Json& d) { return d.contains(section) && d[section].is_object() && d[section]["active"] == true; }));
+    game.driver().Frames(5);
+    EXPECT_EQ(game.Dump()[section]["cost"], "0");
+    EXPECT_EQ(TextOf(c.header), "WRONG ANSWER!");
+    EXPECT_TRUE(game.driver().Find(c.note)["active"]);
+    EXPECT_EQ(TextOf(c.note), "Your bet of 70 coins is lost");
+    EXPECT_TRUE(game.driver().Find(c.note)["fits"]);
+  }
 }
 
 TEST(Feedback, SolvingTheLastLevelOfACategoryCelebratesIt) {

@@ -1,4 +1,5 @@
-// What the player reads, through the real game: every screen in Spanish shows no English, a table
+// What the player reads, through the real game: every screen in Spanish shows no English (the service
+// stand-ins' too), a table
 // that lacks a named text falls back to the English with a validator warning, and the back key on the
 // main menu asks whether to quit.
 #include <gtest/gtest.h>
@@ -112,6 +113,46 @@ TEST(Texts, SpanishScreensShowNoEnglish) {
   Show(game, "Canvas/MenuPopup");
   EXPECT_EQ(EnglishUnder("Canvas/MenuPopup"), std::vector<std::string>{});
   EXPECT_EQ(TextOf("Canvas/MenuPopup/panel/music/Text"), "Música");
+}
+
+// The stand-ins for the phone's services draw their own words over the game: the banner, a rewarded
+// video, the store's sheet and the notification left behind all speak the player's language.
+TEST(Texts, TheServiceStandInsSpeakThePlayersLanguage) {
+  ScenarioRunner game;
+  Choose(game, "spanish");
+  ASSERT_TRUE(game.Run("app focus-lost\nframes 2\n"));
+  const auto scheduled = game.Dump()["notifications"]["scheduled"];
+  ASSERT_FALSE(scheduled.empty());
+  EXPECT_EQ(scheduled.back()["title"], "Tu próxima imagen te espera");
+  ASSERT_TRUE(game.Run("app focus-gained\nframes 2\n"));
+
+  ASSERT_TRUE(game.Run("tap play\nframes 5\ntap Content/DirectoryButton[0]\nwait 2\nexpect scene 1\n"));
+  engine::Driver& driver = game.driver();
+  ASSERT_TRUE(driver.Find("AdBanner")["active"]);
+  EXPECT_EQ(EnglishUnder("AdBanner"), std::vector<std::string>{});
+  EXPECT_EQ(TextOf("AdBanner/Strip/Label"), "Caza Estelar: juega gratis");
+  EXPECT_EQ(TextOf("AdBanner/Strip/Badge/Text"), "Publi");
+
+  ASSERT_TRUE(game.Run("tap hintsButton\nwait 0.6\ntap watchAd\nwait 0.6\ntap adButton\nframes 60\n"));
+  ASSERT_TRUE(driver.Find("AdOverlay")["active"]);
+  EXPECT_EQ(EnglishUnder("AdOverlay"), std::vector<std::string>{});
+  EXPECT_EQ(TextOf("AdOverlay/Panel/Title"), "Anuncio");
+  EXPECT_EQ(TextOf("AdOverlay/Panel/skip/Text"), "Saltar (sin recompensa)");
+  EXPECT_EQ(TextOf("AdOverlay/Panel/Countdown").rfind("Recompensa en ", 0), 0u) << TextOf("AdOverlay/Panel/Countdown");
+  for (const char* label : {"AdOverlay/Panel/Title", "AdOverlay/Panel/Kind", "AdOverlay/Panel/Art/Text", "AdOverlay/Panel/skip/Text"}) {
+    EXPECT_TRUE(driver.Find(label)["fits"]) << label;
+  }
+  ASSERT_TRUE(game.Run("tap AdOverlay/Panel/skip\nwait 1\n"));
+
+  if (!game.Dump()["hintPopup"]["active"].get<bool>()) {
+    ASSERT_TRUE(game.Run("tap hintsButton\nwait 0.6\n"));
+  }
+  ASSERT_TRUE(game.Run("tap IAPbutton\nwait 0.6\ntap IAPbuttons/pack1\nwait 0.6\n"));
+  ASSERT_TRUE(driver.Find("StoreSheet")["active"]);
+  EXPECT_EQ(EnglishUnder("StoreSheet"), std::vector<std::string>{});
+  EXPECT_EQ(TextOf("StoreSheet/Sheet/Buy/Text"), "Comprar");
+  EXPECT_EQ(TextOf("StoreSheet/Sheet/Store"), "Tienda");
+  EXPECT_NE(TextOf("StoreSheet/Sheet/Title").find(" monedas"), std::string::npos) << TextOf("StoreSheet/Sheet/Title");
 }
 
 TEST(Texts, ATableWithoutANamedTextShowsTheEnglishAndTheValidatorSaysSo) {
