@@ -132,14 +132,16 @@ void RunBootFrames(engine::Driver& driver, int frames) {
   driver.Frames(1);  // the level scene's first frame, as after an opening in the first frame
 }
 
-void ResetGameState() {
+void ResetGameState(bool keepContentCaches) {
   if (category_hook) engine::Engine::RemoveFrameHook(category_hook);
   category_hook = 0;
   engine::Engine::Reset();
   engine::Input::Reset();
   engine::AudioMixer::Reset();
-  engine::Templates::ClearCache();
-  engine::Resources::ClearCache();
+  if (!keepContentCaches) {
+    engine::Templates::ClearCache();
+    engine::Resources::ClearCache();
+  }
   engine::Random::Reset();
   engine::Time::SetTimeScale(1);
   LevelManager::ResetStatics();

@@ -42,5 +42,7 @@ void BootGame(const BootOptions& options);
 void RunBootFrames(engine::Driver& driver, int frames);
 
 // The class-wide state of engine and game back to a fresh program's: objects, routines, input, sounds,
-// caches and the game's static fields. Scenario tests call it between cases.
-void ResetGameState();
+// caches and the game's static fields. Scenario tests call it between cases. keepContentCaches keeps
+// the templates and pictures already read from the content folder, which no game state changes: the
+// scene fuzz program resets between millions of inputs over the same content.
+void ResetGameState(bool keepContentCaches = false);

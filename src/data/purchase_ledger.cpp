@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -39,12 +40,17 @@ void PurchaseLedger::Load(const std::optional<std::string>& saveText) {
   settled_.clear();
   unsettled_.clear();
   fileBehind_ = false;
-  if (path_.empty() || !engine::FileExists(path_)) return;
-  auto text = engine::ReadFile(path_);
-  const nlohmann::json json =
-      text ? engine::ParseJsonAs<nlohmann::json>(*text).value_or(nlohmann::json()) : nlohmann::json();
+  if (path_.empty()) return;
+  const engine::LimitedRead read = engine::ReadFileLimited(path_, kMaxFileBytes);
+  if (read.status == engine::LimitedRead::Status::Missing) return;
+  const nlohmann::json json = read.status == engine::LimitedRead::Status::Ok
+                                  ? engine::ParseJsonAs<nlohmann::json>(read.bytes).value_or(nlohmann::json())
+                                  : nlohmann::json();
   if (!json.is_object()) {
-    engine::Log::Warning("Purchases: " + path_ + " is unreadable; purchases credited before are not known");
+    const std::string why = read.status == engine::LimitedRead::Status::TooLarge
+                                ? "is larger than " + std::to_string(kMaxFileBytes) + " bytes"
+                                : "is unreadable";
+    engine::Log::Warning("Purchases: " + path_ + " " + why + "; purchases credited before are not known");
     fileBehind_ = true;
     return;
   }
@@ -54,9 +60,12 @@ void PurchaseLedger::Load(const std::optional<std::string>& saveText) {
   const auto fingerprint = json.find("save");
   const bool landed = saveText && fingerprint != json.end() && fingerprint->is_string() &&
                       fingerprint->get<std::string>() == Fingerprint(*saveText);
+  // A set, not a search of the list per id: a long hand-edited ledger made this loop quadratic and
+  // froze the start for minutes.
+  std::unordered_set<std::string> known(settled_.begin(), settled_.end());
   for (const std::string& id : open) {
     if (landed) {
-      if (!Contains(settled_, id)) settled_.push_back(id);
+      if (known.insert(id).second) settled_.push_back(id);
     } else {
       engine::Log::Warning("Purchase " + id + ": its coins never reached the save file; the store delivers it again");
     }

@@ -18,6 +18,8 @@ class PurchaseLedger {
  public:
   static constexpr const char* kFileName = "iap_credited.json";
   static constexpr size_t kSettledKept = 64;  // the most recent ids; stores redeliver recent ones only
+  // The game writes at most kSettledKept ids and the few still open: a larger file is not its own.
+  static constexpr size_t kMaxFileBytes = 256 * 1024;
 
   explicit PurchaseLedger(std::string path = {}) : path_(std::move(path)) {}
 

@@ -94,12 +94,12 @@ TEST(StartContentTest, TheServicesFileBootsWithItsSettingsAndSoundsAndNoComplain
 }
 
 TEST(StartContentTest, SettingsOutsideTheirRangeAreClampedWithAWarningNamingThem) {
-  struct Case {
+  struct RangeCase {
     const char* key;
     Json given;
     double expected;
   };
-  const std::vector<Case> cases = {
+  const std::vector<RangeCase> cases = {
       {"fullLettersCount", 40, 30}, {"coinsMultiplayer", 1, 2}, {"pixelateFirst", 200, 100},
       {"pixelateSecond", 4, 5},     {"pixelateThird", 101, 100}, {"finalImage", 0, 5},
       {"animationSpeed", 0.5, 1},   {"penSpeed", 0.9, 0.5},     {"gridSize", 11, 10},

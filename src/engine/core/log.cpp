@@ -55,8 +55,11 @@ std::string EscapeControls(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view raw) {
-  const std::string text = EscapeTerminalControls(raw);
   std::lock_guard lock(log_mutex);
+  // Quiet and unwatched (the fuzz programs, where broken input and its lines are the normal case):
+  // escaping the text would be work for nobody.
+  if (quiet && !observer && !current_capture) return;
+  const std::string text = EscapeTerminalControls(raw);
   bool echo = !quiet;
   if (observer) observer(level, text);
   if (current_capture) {

@@ -122,7 +122,7 @@ LimitedRead ReadFileLimited(const std::string& path, size_t max_bytes) {
 }
 
 bool FileExists(const std::string& path) {
-  if (memory_files::Covers(path)) return memory_files::Read(path).has_value();
+  if (memory_files::Covers(path)) return memory_files::Exists(path);
   std::error_code ec;
   return fs::is_regular_file(path, ec);
 }

@@ -10,7 +10,17 @@ std::mutex files_mutex;
 std::string kept_folder;  // lexically normal, ends with a separator; empty while nothing is kept
 std::unordered_map<std::string, std::string> files;
 
-std::string Normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+// The game builds its paths normal already (absolute, no "." or ".." parts, no doubled separators), and
+// normalising those anyway was most of the file work of a fuzz run.
+bool AlreadyNormal(const std::string& path) {
+  return path.starts_with('/') && path.find("//") == std::string::npos && path.find("/./") == std::string::npos &&
+         path.find("/../") == std::string::npos && !path.ends_with("/.") && !path.ends_with("/..");
+}
+
+std::string Normal(const std::string& path) {
+  if (AlreadyNormal(path)) return path;
+  return std::filesystem::path(path).lexically_normal().string();
+}
 }  // namespace
 
 void Keep(const std::string& folder) {
@@ -28,6 +38,11 @@ void Forget() {
 bool Covers(const std::string& path) {
   std::lock_guard lock(files_mutex);
   return !kept_folder.empty() && Normal(path).starts_with(kept_folder);
+}
+
+bool Exists(const std::string& path) {
+  std::lock_guard lock(files_mutex);
+  return files.contains(Normal(path));
 }
 
 std::optional<std::string> Read(const std::string& path) {

@@ -16,6 +16,7 @@ void Keep(const std::string& folder);  // from now on, until Forget()
 void Forget();                         // back to the disk; the kept files are dropped
 bool Covers(const std::string& path);  // the path lies inside the kept folder
 
+bool Exists(const std::string& path);
 std::optional<std::string> Read(const std::string& path);  // nullopt when there is no such file
 void Write(const std::string& path, std::string_view bytes);
 void Append(const std::string& path, std::string_view bytes);
