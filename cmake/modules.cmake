@@ -66,11 +66,12 @@ function(sp_module name)
   target_link_libraries(${name} PUBLIC sp_options ${M_DEPS})
 endfunction()
 
-# sp_test(NAME [DEPS libs...] [LABELS ...] [LOCK resource]) — a GoogleTest program of every .cpp in the
-# calling folder, registered with CTest test by test. Tests that share a LOCK never run at the same time.
+# sp_test(NAME [DEPS libs...] [LABELS ...] [LOCK resource] [ENV VAR=value...]) — a GoogleTest program of
+# every .cpp in the calling folder, registered with CTest test by test. Tests that share a LOCK never run
+# at the same time; ENV is set for each of its tests.
 include(GoogleTest)
 function(sp_test name)
-  cmake_parse_arguments(M "" "LOCK" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(M "" "LOCK" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   sp_unity_exceptions(${srcs})
   add_executable(${name} ${srcs})
@@ -78,6 +79,9 @@ function(sp_test name)
   set(props LABELS "${M_LABELS}")
   if(M_LOCK)
     list(APPEND props RESOURCE_LOCK ${M_LOCK})
+  endif()
+  if(M_ENV)
+    list(APPEND props ENVIRONMENT "${M_ENV}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                        PROPERTIES ${props})

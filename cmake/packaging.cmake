@@ -27,8 +27,10 @@ set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The shared libraries the executables link (SDL2, FreeType, libpng, ICU, curl, ...) become the
-# package's dependencies through dpkg-shlibdeps.
+# The shared libraries the executables link (SDL2, FreeType, libpng, ICU, ...) become the package's
+# dependencies through dpkg-shlibdeps. The two the game opens while it runs (curl at the first web
+# request, SDL_mixer after the first frame) are no link dependency, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85), libsdl2-mixer-2.0-0 (>= 2.6)")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake)
 include(CPack)

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
+#include "engine/core/startup_trace.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/io/file_util.h"
@@ -83,6 +84,7 @@ void BootGame(const BootOptions& options) {
   // Before anything reads the folder: a save killed midway left its temporary behind.
   engine::RemoveLeftoverTemporaries(engine::Paths::PersistentDataPath());
   engine::StoredSettings::Reload();
+  engine::StartupTrace::Mark("settings read");
   if (options.seed) engine::Random::InitState(*options.seed);
   engine::Screen::SetSize(options.width, options.height);
 
@@ -101,6 +103,7 @@ void BootGame(const BootOptions& options) {
 
   engine::SceneManager::SetBuildList(ReadBuildList(engine::Paths::AssetsPath()));
   engine::SceneManager::LoadSceneNow(0);
+  engine::StartupTrace::Mark("start scene loaded");
 
   if (!options.category.empty()) {
     // The catalogue is read while the start scene starts up, so the category is opened once its first

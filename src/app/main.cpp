@@ -26,6 +26,7 @@
 #include "engine/backend/headless/quit_signals.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_trace.h"
 #include "engine/ui/ui_system.h"
 #include "platform/browser/browser.h"
 #ifdef STELLAPIX_HAVE_SDL
@@ -204,6 +205,7 @@ int RunHeadless(const Flags& flags) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::StartupTrace::Begin();
 #ifdef M_MMAP_THRESHOLD
   // Frames, pictures and decoded sounds are large and short-lived. glibc raises its mmap threshold after
   // the first such buffer is freed, and from then on they come from the heap, whose freed pages mostly stay
@@ -215,9 +217,11 @@ int main(int argc, char** argv) {
   if (flags->boot.assets.empty()) flags->boot.assets = FindAssetsFolder(argc > 0 ? argv[0] : "");
   if (flags->headless) return RunHeadless(*flags);
 #ifdef STELLAPIX_HAVE_SDL
-  BootGame(flags->boot);
-  if (flags->watch) ContentWatcher::Start(flags->boot.assets);
   engine::WindowOptions window;
+  window.prepare = [&flags] {
+    BootGame(flags->boot);
+    if (flags->watch) ContentWatcher::Start(flags->boot.assets);
+  };
   window.width = flags->window_width;
   window.height = flags->window_height;
   // Drawing at the window's own size keeps a frame cheap; a fixed --screen frame is scaled into it.

@@ -217,4 +217,12 @@ ScaleRows ScaleRows::For(int maxBits) {
   return {&BlendRow, &BlendColumns, &PointRow};
 }
 
+void ScaleRows::PickColumns(const engine::Color32* row, const engine::Color32* ahead, const int32_t* columns,
+                            int count, engine::Color32* out) {
+  for (int x = 0; x < count; ++x) {
+    if (x % 8 == 0) __builtin_prefetch(ahead + columns[x]);
+    out[x] = row[columns[x]];
+  }
+}
+
 float ScaleRows::Scaled(uint8_t channel) { return Scaled4({channel, 0, 0, 0})[0]; }

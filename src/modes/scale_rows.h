@@ -22,6 +22,11 @@ struct ScaleRows {
   void (*pointRow)(const engine::Color32* source, float rowStart, const engine::Color32* ahead,
                    const float* positions, int columns, int32_t last, engine::Color32* out);
 
+  // out[x] = row[columns[x]]: a nearest-pixel row through a table of source columns, `ahead` as for
+  // pointRow. One form only: the loop waits on memory, and a vector gather is no faster here.
+  static void PickColumns(const engine::Color32* row, const engine::Color32* ahead, const int32_t* columns,
+                          int count, engine::Color32* out);
+
   // The widest form this processor runs with registers of at most `maxBits` bits: 512 (AVX-512), 256
   // (AVX2 with FMA) or 128, the portable form. Tests run each against the others.
   static ScaleRows For(int maxBits);

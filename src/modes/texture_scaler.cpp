@@ -1,18 +1,24 @@
 #include "modes/texture_scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/image/texture.h"
 #include "modes/scale_rows.h"
+#include "modes/worker_pool.h"
 
 namespace {
 
@@ -33,6 +39,12 @@ std::mutex& FinishMutex() {
 std::condition_variable& AllFinished() {
   static std::condition_variable finished;
   return finished;
+}
+
+// Held for a whole run: the run's state is class-wide, so callers on other threads take turns.
+std::mutex& RunMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 }  // namespace
@@ -72,6 +84,12 @@ engine::Color TextureScaler::ColorLerpUnclamped(engine::Color c1, engine::Color 
 
 int TextureScaler::processorCount() {
   if (processorCountOverride > 0) return processorCountOverride;
+#ifdef __linux__
+  // The cores this process may run on (taskset, a container's share), not all the machine has: a worker
+  // more than those only waits for a core and holds up the run.
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
@@ -98,6 +116,7 @@ void TextureScaler::ThreadedScale(engine::Texture& tex, int newWidth, int newHei
                          std::to_string(newHeight) + "; left as it was");
     return;
   }
+  std::lock_guard<std::mutex> running(RunMutex());
   texColors = tex.GetPixels().data();
   newColors.resize(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
 
@@ -129,6 +148,7 @@ void TextureScaler::ThreadedScale(engine::Texture& tex, int newWidth, int newHei
   } else {
     columnLerp.resize(static_cast<size_t>(w2));
     for (int x = 0; x < w2; ++x) columnLerp[x] = ratioX * static_cast<float>(x);
+    PrepareColumnIndex(newHeight);
   }
 
   const int workers = WorkersFor(newWidth, newHeight);
@@ -138,19 +158,11 @@ void TextureScaler::ThreadedScale(engine::Texture& tex, int newWidth, int newHei
   finishCount = 0;
   FinishMutex();
 
-  // The run ends when every chunk is done, not when every thread has ended: on a busy machine a thread
-  // may get its first turn on a core only after the others have done all the work, and waiting for it
-  // would cost more than the scaling. Such a thread finds no chunk left and ends on its own; it shares
-  // only `run`, which it keeps alive.
-  lastThreadsStarted = 0;
-  for (int i = 1; i < workers; ++i) {
-    try {
-      std::thread(TakeChunks, run).detach();
-      ++lastThreadsStarted;
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the ones running and the caller share the chunks
-    }
-  }
+  // The run ends when every chunk is done, not when every helper has had its turn: on a busy machine a
+  // helper may wake only after the others have done all the work, and waiting for it would cost more
+  // than the scaling. Such a helper finds no chunk left; it shares only `run`, which it keeps alive.
+  lastHelpers = WorkerPool::Shared().Post(
+      workers - 1, std::make_shared<const std::function<void()>>([run] { TakeChunks(run); }));
   TakeChunks(run);
   {
     std::unique_lock<std::mutex> lock(FinishMutex());
@@ -162,6 +174,35 @@ void TextureScaler::ThreadedScale(engine::Texture& tex, int newWidth, int newHei
 
   texColors = nullptr;
   newColors = {};
+}
+
+// A nearest pixel is source[(int)(rowStart + ratioX * x)], the sum rounded to float. Rounding adds to
+// the offset a part that depends on the row start only through the binade [2^e, 2^(e+1)) the sums fall
+// in: below 2^23 a row start is a whole number and an even multiple of the binade's spacing, so
+// (int)(rowStart + offset) = rowStart + (int)(2^e + offset) - 2^e, ties included. One table of source
+// columns per binade thus serves every row whose sums stay within it, and the row copies through it.
+// A row whose sums cross a power of two, reach 2^23 or pass the last pixel keeps the float form.
+void TextureScaler::PrepareColumnIndex(int newHeight) {
+  constexpr int kExactBelow = 23;  // row starts of 2^23 and more are odd multiples of the spacing
+  const int32_t last = w * h - 1;
+  const size_t columns = static_cast<size_t>(w2);
+  std::vector<int> tableOf(kExactBelow + 1, -1);  // table 0: start 0 (exact); table e + 1: binade e
+  columnIndex.clear();
+  rowTable.assign(static_cast<size_t>(newHeight), -1);
+  for (int y = 0; y < newHeight; ++y) {
+    const int64_t start = static_cast<int64_t>(static_cast<int>(ratioY * static_cast<float>(y))) * w;
+    if (start >= (int64_t{1} << kExactBelow)) continue;
+    const int binade = start == 0 ? 0 : std::bit_width(static_cast<uint64_t>(start));  // e + 1
+    const float base = start == 0 ? 0.0f : static_cast<float>(int64_t{1} << (binade - 1));
+    if (start > 0 && static_cast<float>(start) + columnLerp[columns - 1] >= 2 * base) continue;
+    int& table = tableOf[binade];
+    if (table < 0) {
+      table = static_cast<int>(columnIndex.size() / columns);
+      for (size_t x = 0; x < columns; ++x)
+        columnIndex.push_back(static_cast<int32_t>(base + columnLerp[x]) - static_cast<int32_t>(base));
+    }
+    if (start + columnIndex[(table + 1) * columns - 1] <= last) rowTable[y] = table;
+  }
 }
 
 void TextureScaler::BilinearScale(void* obj) {
@@ -207,8 +248,14 @@ void TextureScaler::PointScale(void* obj) {
       std::copy_n(out - w2, w2, out);
     } else {
       const int aheadRow = std::min(static_cast<int>(ratioY * static_cast<float>(y + 1)), h - 1);
-      kernels.pointRow(texColors, thisY, texColors + static_cast<size_t>(aheadRow) * static_cast<size_t>(w),
-                       columnLerp.data(), w2, last, out);
+      const engine::Color32* ahead = texColors + static_cast<size_t>(aheadRow) * static_cast<size_t>(w);
+      if (const int table = rowTable[y]; table >= 0) {
+        ScaleRows::PickColumns(texColors + static_cast<size_t>(sourceRow) * static_cast<size_t>(w), ahead,
+                               columnIndex.data() + static_cast<size_t>(table) * static_cast<size_t>(w2), w2,
+                               out);
+      } else {
+        kernels.pointRow(texColors, thisY, ahead, columnLerp.data(), w2, last, out);
+      }
     }
     previousStart = thisY;
   }

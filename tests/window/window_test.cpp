@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/scene_manager.h"
 #include "engine/image/png_codec.h"
 #include "engine/input/input.h"
@@ -79,12 +81,85 @@ TEST(WindowTest, TheGameShowsItsMenuInAWindow) {
   EXPECT_GT(colours, 20u) << "too few colours for a menu with text";
 }
 
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int CountLines(const std::string& log, const std::string& fragment) {
+  int n = 0;
+  for (size_t at = log.find(fragment); at != std::string::npos; at = log.find(fragment, at + 1)) ++n;
+  return n;
+}
+
+// The window opens SDL_mixer after its first frame. The start scene's music began before that, on the
+// silent mixer, and must still be heard: SDL's disk driver writes what would have reached the speakers.
+TEST(WindowTest, TheStartScenesMusicIsHeardInTheWindow) {
+  SKIP_WITHOUT_DISPLAY();
+  fs::path data = Temp("music-data"), sound = Temp("music.raw");
+  fs::remove_all(data);
+  std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + sound.string() + " " + STELLAPIX_BIN +
+                        " --frames 60 --window 135x240 --seed 1 --data " + data.string() + " > /dev/null 2>&1";
+  int status = std::system(command.c_str());
+  const std::string samples = ReadText(sound);
+  fs::remove(sound);
+  fs::remove_all(data);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  int loudest = 0;
+  for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    const auto sample = static_cast<int16_t>(static_cast<uint8_t>(samples[i]) | (static_cast<uint8_t>(samples[i + 1]) << 8));
+    loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GT(samples.size(), 0u);
+  EXPECT_GT(loudest, 1000) << "only silence reached the audio device";
+}
+
+// A broken SDL_mixer (the folder of stand-ins first on the library path) is one warning and silence;
+// the game still opens a level in the window.
+TEST(WindowTest, ABrokenSoundLibraryLeavesTheGameSilentAndALevelShows) {
+  SKIP_WITHOUT_DISPLAY();
+  fs::path data = Temp("nomixer-data"), shot = Temp("nomixer.png"), log = Temp("nomixer.log");
+  fs::remove_all(data);
+  std::string command = std::string("LD_LIBRARY_PATH=") + STELLAPIX_SOURCE_DIR "/tests/support/broken_libraries " +
+                        "SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} " + STELLAPIX_BIN +
+                        " --frames 90 --window 270x480 --seed 1 --category Animals --data " + data.string() +
+                        " --screenshot " + shot.string() + " > " + log.string() + " 2>&1";
+  int status = std::system(command.c_str());
+  const std::string out = ReadText(log);
+  auto picture = ReadPng(shot);
+  fs::remove(shot);
+  fs::remove(log);
+  fs::remove_all(data);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << out;
+  EXPECT_EQ(CountLines(out, "[warning] No sound mixer ("), 1) << out;
+  EXPECT_NE(out.find("broken_libraries/libSDL2_mixer-2.0.so.0"), std::string::npos) << out;
+  EXPECT_EQ(CountLines(out, "[error]"), 0) << out;
+  ASSERT_TRUE(picture);
+  auto [top_share, colours] = ColourSpread(*picture);
+  EXPECT_LT(top_share, 0.9) << "one colour covers the window";
+  EXPECT_GT(colours, 20u);
+}
+
 struct HoverRecorder : engine::Component, engine::IPointerEnterHandler, engine::IPointerExitHandler {
   const char* TypeName() const override { return "HoverRecorder"; }
   void OnPointerEnter(engine::PointerEventData&) override { ++enters; }
   void OnPointerExit(engine::PointerEventData&) override { ++exits; }
   static inline int enters = 0, exits = 0;
 };
+
+// A canvas filling the frame with one colour; returns the canvas for what goes on top.
+engine::GameObject* CanvasWithBackground(engine::Color colour) {
+  auto* canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  canvas->AddComponent<engine::CanvasScaler>();
+  auto* back = engine::GameObject::Create("Background", canvas);
+  auto* rect = back->AddComponent<engine::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  back->AddComponent<engine::Image>()->color = colour;
+  return canvas;
+}
 
 // A 1080x1920 frame in a 300x400 window: drawn 225x400, 37 pixels in from the left.
 constexpr int kWindowW = 300, kWindowH = 400;
@@ -102,15 +177,7 @@ TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
   clicks = 0;
   HoverRecorder::enters = HoverRecorder::exits = 0;
   engine::SceneManager::SetBuildList({{"test", [] {
-    auto* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::RectTransform>();
-    canvas->AddComponent<engine::Canvas>();
-    canvas->AddComponent<engine::CanvasScaler>();
-    auto* back = engine::GameObject::Create("Background", canvas);
-    auto* back_rect = back->AddComponent<engine::RectTransform>();
-    back_rect->anchorMin = {0, 0};
-    back_rect->anchorMax = {1, 1};
-    back->AddComponent<engine::Image>()->color = engine::Color(0.1f, 0.2f, 0.5f);
+    auto* canvas = CanvasWithBackground(engine::Color(0.1f, 0.2f, 0.5f));
     // 300x200 units, its centre 200 right of and 500 above the frame's centre: frame pixel (740, 460).
     auto* button = engine::GameObject::Create("play", canvas);
     auto* rect = button->AddComponent<engine::RectTransform>();
@@ -170,6 +237,47 @@ TEST(WindowTest, ClicksOnTheWindowLandOnTheButtonUnderThem) {
   EXPECT_LT(edge.r, 80);
   EXPECT_GT(back.b, 100);
   EXPECT_LT(back.g, 80);
+  engine::Engine::Reset();
+}
+
+// The window presents the frame without a GPU context; a resize must still hand out a surface of the
+// new size and a frame drawn at it, edge to edge, with nothing of the old size left on screen.
+TEST(WindowTest, AResizedWindowShowsAFrameOfItsNewSize) {
+  SKIP_WITHOUT_DISPLAY();
+  engine::Log::SetQuiet(true);
+  engine::Engine::Reset();
+  engine::SceneManager::SetBuildList({{"test", [] { CanvasWithBackground(engine::Color(0.1f, 0.2f, 0.8f)); }}});
+  engine::SceneManager::LoadSceneNow(0);
+
+  fs::path shot = Temp("resize.png");
+  engine::WindowOptions options;
+  options.width = 200;
+  options.height = 300;
+  options.audio = false;
+  options.frames = 40;
+  options.screenshot = shot.string();
+  int width_at_30 = 0, height_at_30 = 0;
+  options.onFrame = [&](int frame) {
+    if (frame == 5) engine::ResizeWindow(320, 180);
+    if (frame == 30) {
+      width_at_30 = engine::Screen::width();
+      height_at_30 = engine::Screen::height();
+    }
+  };
+  ASSERT_EQ(engine::RunWindowed(options), 0);
+  EXPECT_EQ(width_at_30, 320);
+  EXPECT_EQ(height_at_30, 180);
+
+  auto picture = ReadPng(shot);
+  fs::remove(shot);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width(), 320);
+  ASSERT_EQ(picture->height(), 180);
+  for (auto [x, y] : {std::pair{0, 0}, {319, 0}, {0, 179}, {319, 179}, {250, 20}, {160, 90}}) {
+    engine::Color32 c = picture->GetPixel(x, y);
+    EXPECT_GT(c.b, 180) << x << "," << y;
+    EXPECT_LT(c.r, 60) << x << "," << y;
+  }
   engine::Engine::Reset();
 }
 

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev libicu-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libcurl4-openssl-dev
-  xvfb xauth
+  xvfb xauth strace
   clang libclang-rt-14-dev libsimdjson-dev
 )
 

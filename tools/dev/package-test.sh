@@ -60,7 +60,9 @@ for f in ./usr/bin/stellapix ./usr/bin/stellapix-content ./usr/bin/stellapix-sav
   grep -q " $f\$" <<<"$contents" || fail "$f is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-grep -q libsdl2 <<<"$depends" || fail "the package does not depend on SDL2: $depends"
+for lib in libsdl2-2 libsdl2-mixer libcurl4; do
+  grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
+done
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$root/packaging/stellapix.desktop"
 fi
@@ -89,6 +91,16 @@ EOF
   (cd "$work" && "$bin/stellapix" --headless --script - --data "$data" <"$work/boot.txt" >"$work/run.txt" 2>&1) ||
     fail "the installed game did not reach the first level: $(grep -m 3 -i 'error\|fail' "$work/run.txt")"
   grep -q '"currentDir":"Creatures"' "$work/run.txt" || fail "the installed game did not open the installed category"
+  # Nothing at all may come from the source tree (fonts, scenes, pictures): on another machine it is not there.
+  if command -v strace >/dev/null 2>&1; then
+    rm -rf "$data"
+    (cd "$work" && strace -f -qq -e trace=open,openat -o "$work/opens.txt" \
+       "$bin/stellapix" --headless --script - --data "$data" <"$work/boot.txt" >/dev/null 2>&1) ||
+      fail "the installed game failed under strace"
+    if grep -F "\"$root/" "$work/opens.txt" | grep -v ENOENT | grep -q .; then
+      fail "the installed game read the source tree: $(grep -F "\"$root/" "$work/opens.txt" | grep -v ENOENT | head -n 3)"
+    fi
+  fi
   [ -s "$shots/menu.png" ] && [ -s "$shots/level.png" ] || fail "the installed game drew no picture"
 }
 

@@ -17,6 +17,7 @@ std::vector<std::string>& History() {
 }
 
 VoiceId last_voice = 0;
+uint64_t install_count = 0;
 
 }  // namespace
 
@@ -46,7 +47,10 @@ void AudioMixer::Install(std::unique_ptr<AudioMixer> mixer) {
   auto& installed = Installed();
   if (installed) installed->StopAll();
   installed = std::move(mixer);
+  ++install_count;
 }
+
+uint64_t AudioMixer::installs() { return install_count; }
 
 void AudioMixer::Reset() {
   Install(std::make_unique<SilentMixer>());

@@ -40,6 +40,7 @@ class AudioMixer {
 
   static AudioMixer& current();                           // installs a SilentMixer on first use
   static void Install(std::unique_ptr<AudioMixer> mixer); // the previous mixer's voices are stopped
+  static uint64_t installs();                             // grows with every Install: which mixer a voice is on
   static void Reset();                                    // back to a fresh SilentMixer, empty history (tests)
 
   static constexpr size_t kHistoryKept = 256;

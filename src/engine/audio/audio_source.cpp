@@ -38,6 +38,7 @@ void AudioSource::Play() {
   request.muted = mute;
   request.source = &gameObject();
   main_ = mixer.Play(request);
+  main_mixer_ = AudioMixer::installs();
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> shot, float volumeScale) {
@@ -81,6 +82,8 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::Update() {
+  // The mixer that played the loop is gone, and the loop with it: it goes on in the new one.
+  if (main_ != 0 && loop && main_mixer_ != AudioMixer::installs()) Play();
   auto& mixer = AudioMixer::current();
   std::erase_if(shots_, [&mixer](const Voice& v) { return !mixer.IsPlaying(v.id); });
   if (volume == applied_volume_ && mute == applied_mute_) return;

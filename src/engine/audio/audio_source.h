@@ -1,7 +1,8 @@
 #pragma once
 // Plays clips from an object. The fields are the editor's; change them at any time (a change of
 // volume or mute reaches the sounds already playing within the frame). Disabling the component or its
-// object stops it, as does destroying it.
+// object stops it, as does destroying it. A looping Play() outlives a change of mixer: the window
+// build opens its mixer after the first frame, when the start scene's music has begun already.
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ class AudioSource : public Component {
   void Forget();
 
   VoiceId main_ = 0;
+  uint64_t main_mixer_ = 0;          // AudioMixer::installs() when main_ started
   std::vector<Voice> shots_;
   float applied_volume_ = 1;
   bool applied_mute_ = false;

@@ -21,7 +21,7 @@ void Texture::Reinitialize(int width, int height, Color32 fill) {
   version_ = NextContentStamp();
 }
 
-bool Texture::Reinitialize(int width, int height, std::vector<Color32>&& pixels) {
+bool Texture::Reinitialize(int width, int height, TexturePixels&& pixels) {
   if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * height) return false;
   width_ = width;
   height_ = height;
@@ -44,7 +44,7 @@ void Texture::SetPixel(int x, int y, Color32 c) {
 
 bool Texture::SetPixels(const std::vector<Color32>& pixels) {
   if (pixels.size() != pixels_.size()) return false;
-  pixels_ = pixels;
+  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/image/texture_pixels.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ class Texture {
 
   Color32 GetPixel(int x, int y) const;      // clamped to the edges
   void SetPixel(int x, int y, Color32 c);    // ignored outside the picture
-  const std::vector<Color32>& GetPixels() const { return pixels_; }
+  const TexturePixels& GetPixels() const { return pixels_; }
   // Replaces all pixels; the size must match width*height (otherwise ignored and false).
   bool SetPixels(const std::vector<Color32>& pixels);
   // A block of w*h pixels starting at (x, y), rows bottom first. Outside parts read as clear.
@@ -33,7 +34,7 @@ class Texture {
   // Reallocates to a new size; the content is cleared (as a fresh texture).
   void Reinitialize(int width, int height, Color32 fill = {0, 0, 0, 0});
   // Takes `pixels` (width*height of them, else ignored and false) as the new content without a copy.
-  bool Reinitialize(int width, int height, std::vector<Color32>&& pixels);
+  bool Reinitialize(int width, int height, TexturePixels&& pixels);
   // Marks pixel edits as final; renderers key their caches on version().
   void Apply() { version_ = NextContentStamp(); }
   uint64_t version() const { return version_; }
@@ -49,7 +50,7 @@ class Texture {
  private:
   int width_;
   int height_;
-  std::vector<Color32> pixels_;
+  TexturePixels pixels_;
   uint64_t version_ = NextContentStamp();
 };
 

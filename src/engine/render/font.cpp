@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/io/paths.h"
 
 namespace engine {
 
@@ -45,13 +47,23 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
   return std::shared_ptr<Font>(new Font(std::move(face), path));
 }
 
+namespace {
+// The content folder's own copy first: an installed game has no source tree to fall back on,
+// and a game maker may ship other faces under the same names.
+std::shared_ptr<Font> LoadDefault(const char* file) {
+  std::error_code ec;
+  std::string own = Paths::Combine(Paths::Combine(Paths::AssetsPath(), "fonts"), file);
+  if (std::filesystem::is_regular_file(own, ec)) return Font::Load(own);
+  return Font::Load(std::string(STELLAPIX_SOURCE_DIR) + "/assets/fonts/" + file);
+}
+}  // namespace
+
 std::shared_ptr<Font> Font::Default(bool bold) {
-  static const std::string dir = std::string(STELLAPIX_SOURCE_DIR) + "/assets/fonts/";
   if (bold) {
-    static std::shared_ptr<Font> font = Load(dir + "DejaVuSans-Bold.ttf");
+    static std::shared_ptr<Font> font = LoadDefault("DejaVuSans-Bold.ttf");
     return font;
   }
-  static std::shared_ptr<Font> font = Load(dir + "DejaVuSans.ttf");
+  static std::shared_ptr<Font> font = LoadDefault("DejaVuSans.ttf");
   return font;
 }
 

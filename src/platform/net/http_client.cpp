@@ -1,6 +1,5 @@
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 
@@ -16,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/io/paths.h"
 #include "platform/links/web_link.h"
+#include "platform/net/curl_library.h"
 
 namespace platform {
 namespace {
@@ -81,7 +81,13 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 void ServeWeb(HttpRequest& request, const HttpLimits& limits, const std::atomic<bool>& stop) {
-  CURL* curl = curl_easy_init();
+  std::string off;
+  const CurlLibrary* api = CurlLibrary::Get(&off);
+  if (!api) {
+    request.Finish(false, 0, "Web requests are off (" + off + "): " + request.url(), {});
+    return;
+  }
+  CURL* curl = api->easy_init();
   if (!curl) {
     request.Finish(false, 0, "Could not start a web request for " + request.url(), {});
     return;
@@ -90,34 +96,34 @@ void ServeWeb(HttpRequest& request, const HttpLimits& limits, const std::atomic<
   t.max_bytes = request.maxBytes();
   t.stop = &stop;
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, request.url().c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Stellapix");
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  api->easy_setopt(curl, CURLOPT_URL, request.url().c_str());
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+  api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(curl, CURLOPT_USERAGENT, "Stellapix");
+  api->easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   // A declared length over the cap fails before the body is read; chunked and endless replies stop in OnData.
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes()));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-  CURLcode rc = curl_easy_perform(curl);
+  api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes()));
+  api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  api->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  api->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  CURLcode rc = api->easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
+  api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api->easy_cleanup(curl);
 
   if (t.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
     request.Finish(false, status, "Response larger than " + std::to_string(t.max_bytes) + " bytes: " + request.url(), {});
   } else if (rc != CURLE_OK) {
-    std::string why = error[0] ? error : curl_easy_strerror(rc);
+    std::string why = error[0] ? error : api->easy_strerror(rc);
     request.Finish(false, status, why + ": " + request.url(), {});
   } else if (status >= 400) {
     request.Finish(false, status, "HTTP error " + std::to_string(status) + ": " + request.url(), {});
@@ -190,8 +196,6 @@ struct CurlHttpClient::Worker {
 };
 
 CurlHttpClient::CurlHttpClient(HttpLimits limits) : worker_(std::make_unique<Worker>()) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   worker_->limits = limits;
   for (int i = 0; i < std::max(1, limits.workers); ++i) worker_->threads.emplace_back([w = worker_.get()] { w->Run(); });
 }

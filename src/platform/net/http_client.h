@@ -9,7 +9,8 @@
 //
 // Only http:// and https:// (through libcurl, redirects kept to those two) and "assets://" for the
 // content shipped with the game (a path inside the assets folder, never outside it) are fetched; every
-// other address fails with an error text. Bodies larger than the request's byte limit fail too, and so
+// other address fails with an error text; so does every web address where libcurl does not load
+// (one warning says so, and the rest of the game goes on offline). Bodies larger than the request's byte limit fail too, and so
 // does a transfer that outlives its time limits (HttpLimits): a hostile or broken server can delay a
 // request, never hold it.
 #include <atomic>

@@ -207,17 +207,37 @@ TEST_F(AudioSourceTest, PausedApplicationFreezesSoundClocks) {
   EXPECT_FALSE(effects->isPlaying());
 }
 
-TEST_F(AudioSourceTest, InstallingAnotherMixerStopsTheOldVoices) {
+// The window build opens its mixer after the first frame, when the start scene's music has begun on
+// the silent one: the loop must go on in the new mixer, while a finished effect is not heard again.
+TEST_F(AudioSourceTest, InstallingAnotherMixerStopsTheOldVoicesAndALoopGoesOnInTheNew) {
   auto* music = Source("Music");
   music->clip = theme;
   music->loop = true;
   music->Play();
+  auto* effects = Source("Sounds");
+  effects->PlayOneShot(blup);
+  auto* stopped = Source("Stopped");
+  stopped->clip = theme;
+  stopped->loop = true;
+  stopped->Play();
+  stopped->Stop();
   AudioMixer::Install(std::make_unique<SilentMixer>());
   EXPECT_FALSE(music->isPlaying());
-  music->Stop();
-  music->Play();
+  EXPECT_FALSE(effects->isPlaying());
+
+  loop.RunFrames(1);
   EXPECT_TRUE(music->isPlaying());
-  EXPECT_EQ(AudioMixer::history(), (std::vector<std::string>{"theme", "theme"}));
+  EXPECT_FALSE(effects->isPlaying());
+  ASSERT_EQ(mixer().playing().size(), 1u);
+  EXPECT_EQ(mixer().playing()[0].source, "Music");
+  EXPECT_TRUE(mixer().playing()[0].loop);
+  EXPECT_EQ(AudioMixer::history(), (std::vector<std::string>{"theme", "blup", "theme", "theme"}));
+
+  loop.RunFrames(3);   // once moved, it stays one voice
+  EXPECT_EQ(mixer().playing().size(), 1u);
+  music->Stop();
+  loop.RunFrames(1);
+  EXPECT_FALSE(music->isPlaying());
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // filters, and sizes it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/image/texture.h"
 #include "modes/scale_rows.h"
 #include "modes/texture_scaler.h"
+#include "modes/worker_pool.h"
 #include "../../support/reference_texture_scaler.h"
 
 namespace {
@@ -61,17 +65,56 @@ TEST(TextureScalerTest, EveryCoreCountGivesTheSingleThreadPicture) {
     TextureScaler::processorCountOverride = 1;
     engine::Texture alone = source;
     TextureScaler::ThreadedScale(alone, 61, 17, bilinear);
-    EXPECT_EQ(TextureScaler::lastThreadsStarted, 0) << "one core: no thread of its own";
+    EXPECT_EQ(TextureScaler::lastHelpers, 0) << "one core: no thread of its own";
     ASSERT_EQ(alone.width(), 61);
     ASSERT_EQ(alone.height(), 17);
     for (int cores : {2, 4, 7, 32}) {
       TextureScaler::processorCountOverride = cores;
       engine::Texture split = source;
       TextureScaler::ThreadedScale(split, 61, 17, bilinear);
-      EXPECT_EQ(TextureScaler::lastThreadsStarted, std::min(cores, 17) - 1);
+      EXPECT_EQ(TextureScaler::lastHelpers, std::min(cores, 17) - 1);
       EXPECT_EQ(split.GetPixels(), alone.GetPixels()) << cores << " cores, bilinear " << bilinear;
     }
   }
+}
+
+TEST(TextureScalerTest, RunsFromTwoThreadsTakeTurnsOnThePoolItKeeps) {
+  // Two callers scaling back to back, each run starting right after the last one ended (and maybe while
+  // a helper of the last one is still on its way back to sleep). Each keeps getting its own picture, and
+  // the helpers are the same three threads throughout.
+  CoresGuard guard;
+  TextureScaler::processorCountOverride = 4;
+  struct Job {
+    engine::Texture source;
+    int toW, toH;
+    bool bilinear;
+    std::vector<engine::Color32> expected;
+  };
+  std::vector<Job> jobs;
+  for (auto [fromW, fromH, toW, toH, bilinear] :
+       {std::tuple{37, 23, 61, 17, true}, std::tuple{50, 41, 20, 33, false}, std::tuple{9, 70, 30, 12, true},
+        std::tuple{64, 8, 5, 40, false}}) {
+    engine::Texture source = Noise(fromW, fromH);
+    std::vector<engine::Color32> expected = reference::Scale(source, toW, toH, bilinear);
+    jobs.push_back({std::move(source), toW, toH, bilinear, std::move(expected)});
+  }
+  const int threadsBefore = WorkerPool::Shared().threads();
+  int wrong[2] = {0, 0};
+  auto caller = [&](int who) {
+    for (int i = 0; i < 60; ++i) {
+      const Job& job = jobs[(2 * i + who) % jobs.size()];
+      engine::Texture t = job.source;
+      TextureScaler::ThreadedScale(t, job.toW, job.toH, job.bilinear);
+      if (t.GetPixels() != job.expected) ++wrong[who];
+    }
+  };
+  std::thread other(caller, 1);
+  caller(0);
+  other.join();
+  EXPECT_EQ(wrong[0], 0);
+  EXPECT_EQ(wrong[1], 0);
+  EXPECT_EQ(TextureScaler::lastHelpers, 3);
+  EXPECT_EQ(WorkerPool::Shared().threads(), std::max(threadsBefore, 3));
 }
 
 TEST(TextureScalerTest, EveryVectorWidthGivesTheBytesOfThePlainFloatScaler) {
@@ -113,6 +156,20 @@ TEST(TextureScalerTest, EveryVectorWidthGivesTheBytesOfThePlainFloatScaler) {
   }
 }
 
+TEST(TextureScalerTest, NearestRowsOfALargeSourceKeepTheFloatSums) {
+  // Rows starting past 2^20 round the sum rowStart + ratioX * x to halves and quarters, so a sample
+  // whose offset ends in .8 comes from the next column; rows past 2^23 and rows whose sums cross a power
+  // of two (the width is none) are sampled in float. Every one must give the float reference's pixel.
+  CoresGuard guard;
+  const engine::Texture source = Noise(4099, 2100);
+  for (int cores : {1, 4}) {
+    TextureScaler::processorCountOverride = cores;
+    engine::Texture scaled = source;
+    TextureScaler::Point(scaled, 1500, 300);
+    EXPECT_EQ(scaled.GetPixels(), reference::Scale(source, 1500, 300, false)) << cores << " cores";
+  }
+}
+
 TEST(TextureScalerTest, EveryByteStartsAsItsFloatScaledBy2To24) {
   // The blends run on channels 2^24 times larger than c / 255.0f, which is exact only if this holds.
   for (int c = 0; c < 256; ++c)
@@ -122,10 +179,10 @@ TEST(TextureScalerTest, EveryByteStartsAsItsFloatScaledBy2To24) {
 TEST(TextureScalerTest, ASmallTargetStartsNoThread) {
   engine::Texture brush = Noise(128, 128);
   TextureScaler::Bilinear(brush, 68, 68);
-  EXPECT_EQ(TextureScaler::lastThreadsStarted, 0);
+  EXPECT_EQ(TextureScaler::lastHelpers, 0);
   engine::Texture picture = Noise(512, 512);
   TextureScaler::Bilinear(picture, 1024, 1024);
-  EXPECT_EQ(TextureScaler::lastThreadsStarted, std::min(TextureScaler::processorCount(), 16) - 1);
+  EXPECT_EQ(TextureScaler::lastHelpers, std::min(TextureScaler::processorCount(), 16) - 1);
 }
 
 TEST(TextureScalerTest, SamplePositionsOfBothFilters) {

@@ -1,19 +1,23 @@
 #include "engine/backend/sdl/sdl_app.h"
 
 #include <SDL.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/silent_mixer.h"
 #include "engine/backend/sdl/sdl_keys.h"
 #include "engine/backend/sdl/sdl_mixer.h"
+#include "engine/backend/sdl/surface_presenter.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/core/startup_trace.h"
 #include "engine/input/input.h"
 #include "engine/render/frame.h"
 #include "engine/ui/ui_system.h"
@@ -24,14 +28,27 @@ namespace {
 // After a stall (a debugger, a slow disk) the game takes one ordinary long step, not a leap.
 constexpr double kMaxDelta = 1.0 / 3.0;
 
+// SDL 2 backs a window surface with an OpenGL texture unless told otherwise, even where the window
+// system takes plain pixels. X11 does (through shared memory), and there the OpenGL context is most of
+// a first start: under Xvfb it loads Mesa's llvmpipe and LLVM for 90 ms. A driver without a native
+// framebuffer (Wayland) keeps SDL's texture. SDL_FRAMEBUFFER_ACCELERATION=1 in the environment wins
+// over this, for a desktop where the GPU path shows better.
+void PreferNativeFramebuffer() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// The window RunWindowed has open, for the test calls that act on it as the desktop would.
+SDL_Window* open_window = nullptr;
+
 class Window {
  public:
   explicit Window(const WindowOptions& options) : options_(options) {}
 
   ~Window() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
+    open_window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
 
@@ -40,6 +57,8 @@ class Window {
       Log::Error(std::string("Cannot start the window system: ") + SDL_GetError());
       return false;
     }
+    StartupTrace::Mark("video started");
+    PreferNativeFramebuffer();
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(options_.width, 1), std::max(options_.height, 1), flags);
@@ -47,21 +66,24 @@ class Window {
       Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
       return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    open_window = window_;
+    StartupTrace::Mark("window open");
+    presenter_ = std::make_unique<priv::SurfacePresenter>(window_);
+    if (!presenter_->Open()) {
       Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
       return false;
     }
-    // Making an OpenGL renderer remakes the window, which SDL reports as hidden and shown again. That
-    // is no player leaving: taken as one, it paused and resumed the game before its first frame.
+    StartupTrace::Mark("window surface");
+    // Where SDL backs the surface with an OpenGL texture, making it remakes the window, which SDL
+    // reports as hidden and shown again. That is no player leaving: taken as one, it paused and resumed
+    // the game before its first frame.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
-    UpdateScreenSize();
     return true;
   }
 
   int Run() {
+    UpdateScreenSize();
     const double step = 1.0 / std::max(options_.fps, 1.0);
     const Uint64 ticks_per_second = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -84,8 +106,13 @@ class Window {
       double delta = frames == 0 ? step : static_cast<double>(current - last) / ticks_per_second;
       last = current;
       Engine::Tick(std::min(delta, kMaxDelta));
+      if (frames == 0) StartupTrace::Mark("first frame drawn");
       ++frames;
       Present();
+      if (frames == 1) {
+        StartupTrace::Mark("first frame shown");
+        if (options_.audio) OpenAudio();
+      }
       if (options_.onFrame) options_.onFrame(frames);
 
       if (Engine::quitRequested()) {
@@ -115,7 +142,7 @@ class Window {
   // bars; dest_ is where it lands in output pixels.
   void UpdateScreenSize() {
     int w = 0, h = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    presenter_->OutputSize(&w, &h);
     SDL_GetWindowSize(window_, &ww, &wh);
     scale_x_ = ww > 0 ? static_cast<float>(w) / ww : 1;
     scale_y_ = wh > 0 ? static_cast<float>(h) / wh : 1;
@@ -128,6 +155,8 @@ class Window {
     dest_.h = std::max(1, static_cast<int>(fh * fit + 0.5));
     dest_.x = (w - dest_.w) / 2;
     dest_.y = (h - dest_.h) / 2;
+    output_w_ = w;
+    output_h_ = h;
     dirty_ = true;
   }
 
@@ -135,8 +164,19 @@ class Window {
   float FrameX(int x) const { return (x * scale_x_ - dest_.x) * Screen::width() / static_cast<float>(dest_.w); }
   float FrameY(int y) const { return (y * scale_y_ - dest_.y) * Screen::height() / static_cast<float>(dest_.h); }
 
+  // After the first frame, not before it: loading the mixer maps forty libraries, which the picture
+  // need not wait for. Music the start scene began meanwhile carries on in the new mixer.
+  void OpenAudio() {
+    AudioMixer::Install(SdlMixer::Open());
+    if (minimised_) AudioMixer::current().SetPaused(true);
+    StartupTrace::Mark("audio open");
+  }
+
   void Quit() {
-    if (!quit_sent_) Engine::SendApplicationQuit();
+    if (!quit_sent_) {
+      Engine::SendApplicationQuit();
+      StartupTrace::Mark("quit handled");
+    }
     quit_sent_ = true;
     running_ = false;
   }
@@ -244,59 +284,36 @@ class Window {
     }
   }
 
-  // Uploads the UI's frame only when it changed, and presents only when there is something new to
-  // show, so an idle game costs next to nothing.
+  // Presents only when the frame changed or the window needs its picture again, so an idle game
+  // costs next to nothing.
   void Present() {
     const Frame& frame = UiSystem::frame();
     uint64_t version = UiSystem::frameVersion();
     if (frame.width() <= 0 || frame.height() <= 0) return;
-    if (!texture_ || frame.width() != texture_w_ || frame.height() != texture_h_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(),
-                                   frame.height());
-      if (!texture_) {
-        if (!warned_texture_) Log::Error(std::string("Cannot make the window's picture: ") + SDL_GetError());
-        warned_texture_ = true;
-        return;
-      }
-      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-      texture_w_ = frame.width();
-      texture_h_ = frame.height();
-      uploaded_ = false;
+    if (!dirty_ && shown_ && version == shown_version_) return;
+    // The surface can come out another size than the window said (a high-density screen, a resize
+    // still under way): the frame is fitted into what there is.
+    int w = 0, h = 0;
+    presenter_->OutputSize(&w, &h);
+    if (w != output_w_ || h != output_h_) UpdateScreenSize();
+    if (!presenter_->Present(frame, dest_)) {
+      if (!warned_present_) Log::Error(std::string("Cannot show the frame in the window: ") + SDL_GetError());
+      warned_present_ = true;
+      return;
     }
-    if (!uploaded_ || version != uploaded_version_) {
-      SDL_UpdateTexture(texture_, nullptr, frame.data(), frame.width() * 4);
-      uploaded_version_ = version;
-      uploaded_ = true;
-      dirty_ = true;
-    }
-    if (!dirty_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dest_);
-    SDL_RenderPresent(renderer_);
+    shown_version_ = version;
+    shown_ = true;
     dirty_ = false;
   }
 
   // Reads back what the window shows (after the last present), not the UI's frame, so a capture
   // proves the picture reached the window.
   bool Capture(const std::string& path) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (w <= 0 || h <= 0) return false;
-    if (texture_) {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      SDL_RenderCopy(renderer_, texture_, nullptr, &dest_);
-    }
-    Frame shot(w, h);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot.data(), w * 4) != 0) {
+    Frame shot(1, 1);
+    if (!presenter_->ReadBack(&shot)) {
       Log::Error(std::string("Cannot read the window's content: ") + SDL_GetError());
       return false;
     }
-    if (texture_) SDL_RenderPresent(renderer_);
-    for (int y = 0; y < h; ++y)
-      for (Color32* p = shot.Row(y); p != shot.Row(y) + w; ++p) p->a = 255;
     if (!shot.SavePng(path)) return false;
     Log::Info("Window capture written to " + path);
     return true;
@@ -304,11 +321,10 @@ class Window {
 
   const WindowOptions& options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0, texture_h_ = 0;
-  uint64_t uploaded_version_ = 0;
-  bool uploaded_ = false;
+  std::unique_ptr<priv::SurfacePresenter> presenter_;
+  int output_w_ = 0, output_h_ = 0;
+  uint64_t shown_version_ = 0;
+  bool shown_ = false;
   bool dirty_ = true;
   bool running_ = true;
   bool quit_sent_ = false;          // SDL reports a close as a window event and as SDL_QUIT
@@ -317,7 +333,7 @@ class Window {
   bool mouse_down_ = false;
   bool hover_ = false;              // a free mouse move waits for the end of the event batch
   float hover_x_ = 0, hover_y_ = 0;
-  bool warned_texture_ = false;
+  bool warned_present_ = false;
   float scale_x_ = 1, scale_y_ = 1;
 };
 
@@ -375,23 +391,50 @@ void QueueWindowChange(WindowChange change) {
   }
 }
 
+namespace {
+
+// Runs `work` on a helper thread while the caller opens the window. The helper keeps a C locale of its
+// own: SDL sets the process's locale to the user's for a moment while it starts (for X11's input
+// method), and a "0.5" read on another thread then must not meet a decimal comma.
+std::thread StartPreparing(const std::function<void()>& work) {
+  if (!work) return {};
+  return std::thread([&work] {
+    locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    if (c_locale) uselocale(c_locale);
+    work();
+    if (c_locale) {
+      uselocale(LC_GLOBAL_LOCALE);
+      freelocale(c_locale);
+    }
+  });
+}
+
+}  // namespace
+
+void ResizeWindow(int width, int height) {
+  if (open_window) SDL_SetWindowSize(open_window, width, height);
+}
+
 int RunWindowed(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // a 1080x1920 frame shrunk into a small window
-  Clock::UseWallClock();  // frames here take real time, whatever headless loop ran before
   int result = 1;
   {
     Window window(options);
-    if (window.Open()) {
+    std::thread preparing = StartPreparing(options.prepare);
+    const bool open = window.Open();
+    if (preparing.joinable()) preparing.join();
+    StartupTrace::Mark("prepared");
+    Clock::UseWallClock();  // frames here take real time, whatever headless loop ran before
+    if (open) {
       Input::Install();
       if (!UiSystem::installed()) UiSystem::Install();
-      if (options.audio) AudioMixer::Install(SdlMixer::Open());
       result = window.Run();
     }
   }
   // The SDL mixer goes before SDL itself does; what was heard stays in the history.
   if (options.audio) AudioMixer::Install(std::make_unique<SilentMixer>());
   SDL_Quit();
+  StartupTrace::Mark("window closed");
   return result;
 }
 

@@ -4,9 +4,11 @@
 // rate. Minimising pauses the application, restoring resumes it; focus changes reach the game as focus
 // events; closing the window quits.
 //
-// The caller sets up scenes and components first (the app's main), then hands over:
+// The caller registers scenes and components first (the app's main), then hands over, with the
+// loading of the first scene as `prepare` when it can overlap the opening of the window:
 //
 //   engine::WindowOptions options;
+//   options.prepare = [] { engine::SceneManager::LoadSceneNow(0); };
 //   return engine::RunWindowed(options);
 //
 // No SDL type appears here, so callers need no SDL headers.
@@ -27,6 +29,10 @@ struct WindowOptions {
   std::string screenshot;          // with `frames`: PNG of the window's content after the last frame
   bool hidden = false;             // no visible window (offscreen checks); everything else the same
   std::function<void(int)> onFrame;  // after each frame, with the frames run so far (tests)
+  // Work that needs no window (loading the start scene: files, pictures, sounds, fonts), run on a
+  // helper thread while this thread opens the window, and joined before the first frame. Meanwhile
+  // the window touches no engine state, and the work must not touch SDL.
+  std::function<void()> prepare;
 };
 
 int RunWindowed(const WindowOptions& options);   // returns the process exit code (0, or 1 on failure)
@@ -39,5 +45,8 @@ void QueueWindowMouseMove(int x, int y);   // the mouse moving there, no button 
 // focus, or is closed (a close comes as a window event and as a quit, both queued).
 enum class WindowChange { Minimise, Restore, FocusLost, FocusGained, Close };
 void QueueWindowChange(WindowChange change);
+// Tests: resizes the open window's client area, as a user dragging its edge would; the size change
+// reaches the game through the window system's events, in the next frames.
+void ResizeWindow(int width, int height);
 
 }  // namespace engine

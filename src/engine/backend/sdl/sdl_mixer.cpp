@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/sdl_mixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/silent_mixer.h"
+#include "engine/backend/sdl/mixer_library.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -28,35 +28,37 @@ int ToMixVolume(float volume) {
 
 class MixerOverSdl : public AudioMixer {
  public:
-  MixerOverSdl() : channel_voice_(kFirstChannels, 0) { Mix_AllocateChannels(kFirstChannels); }
+  explicit MixerOverSdl(const priv::MixerLibrary& mix) : mix_(mix), channel_voice_(kFirstChannels, 0) {
+    mix_.AllocateChannels(kFirstChannels);
+  }
 
   ~MixerOverSdl() override {
-    Mix_HaltChannel(-1);
-    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_.HaltChannel(-1);
+    for (auto& [file, chunk] : chunks_) mix_.FreeChunk(chunk);
+    mix_.CloseAudio();
+    mix_.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   void Stop(VoiceId voice) override {
     int channel = ChannelOf(voice);
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0) mix_.HaltChannel(channel);
   }
 
   void SetVolume(VoiceId voice, float volume) override {
     int channel = ChannelOf(voice);
-    if (channel >= 0) Mix_Volume(channel, ToMixVolume(volume));
+    if (channel >= 0) mix_.Volume(channel, ToMixVolume(volume));
   }
 
   bool IsPlaying(VoiceId voice) const override { return ChannelOf(voice) >= 0; }
 
-  void StopAll() override { Mix_HaltChannel(-1); }
+  void StopAll() override { mix_.HaltChannel(-1); }
 
   void SetPaused(bool paused) override {
     if (paused)
-      Mix_Pause(-1);
+      mix_.Pause(-1);
     else
-      Mix_Resume(-1);
+      mix_.Resume(-1);
   }
 
   const char* Name() const override { return "sdl_mixer"; }
@@ -66,14 +68,14 @@ class MixerOverSdl : public AudioMixer {
     Mix_Chunk* chunk = ChunkFor(*request.clip);
     if (!chunk) return 0;
     if (voice_channel_.size() > 2 * channel_voice_.size()) Forget();
-    int channel = Mix_PlayChannel(-1, chunk, request.loop ? -1 : 0);
-    if (channel < 0 && Grow()) channel = Mix_PlayChannel(-1, chunk, request.loop ? -1 : 0);
+    int channel = mix_.PlayChannelTimed(-1, chunk, request.loop ? -1 : 0, -1);
+    if (channel < 0 && Grow()) channel = mix_.PlayChannelTimed(-1, chunk, request.loop ? -1 : 0, -1);
     if (channel < 0) {
       if (!warned_full_) Log::Warning("Every audio channel is busy; some sounds are dropped");
       warned_full_ = true;
       return 0;
     }
-    Mix_Volume(channel, ToMixVolume(request.volume));
+    mix_.Volume(channel, ToMixVolume(request.volume));
     VoiceId id = NewVoiceId();
     channel_voice_[static_cast<size_t>(channel)] = id;
     voice_channel_[id] = channel;
@@ -87,7 +89,7 @@ class MixerOverSdl : public AudioMixer {
     auto it = voice_channel_.find(voice);
     if (it == voice_channel_.end()) return -1;
     int channel = it->second;
-    if (channel_voice_[static_cast<size_t>(channel)] != voice || !Mix_Playing(channel)) return -1;
+    if (channel_voice_[static_cast<size_t>(channel)] != voice || !mix_.Playing(channel)) return -1;
     return channel;
   }
 
@@ -95,7 +97,7 @@ class MixerOverSdl : public AudioMixer {
     int count = static_cast<int>(channel_voice_.size());
     if (count >= kMaxChannels) return false;
     count = std::min(count * 2, kMaxChannels);
-    Mix_AllocateChannels(count);
+    mix_.AllocateChannels(count);
     channel_voice_.resize(static_cast<size_t>(count), 0);
     Forget();
     return true;
@@ -104,7 +106,7 @@ class MixerOverSdl : public AudioMixer {
   // Drops the bookkeeping of voices whose channel moved on, so the map stays as small as the mix.
   void Forget() {
     for (auto it = voice_channel_.begin(); it != voice_channel_.end();) {
-      if (channel_voice_[static_cast<size_t>(it->second)] != it->first || !Mix_Playing(it->second))
+      if (channel_voice_[static_cast<size_t>(it->second)] != it->first || !mix_.Playing(it->second))
         it = voice_channel_.erase(it);
       else
         ++it;
@@ -115,9 +117,9 @@ class MixerOverSdl : public AudioMixer {
     std::string file = clip.file().string();
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
     if (broken_.count(file)) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* chunk = mix_.LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
     if (!chunk) {
-      Log::Warning("Cannot decode sound \"" + file + "\": " + Mix_GetError());
+      Log::Warning("Cannot decode sound \"" + file + "\": " + SDL_GetError());
       broken_.insert(file);
       return nullptr;
     }
@@ -125,6 +127,7 @@ class MixerOverSdl : public AudioMixer {
     return chunk;
   }
 
+  const priv::MixerLibrary& mix_;
   std::vector<VoiceId> channel_voice_;
   std::unordered_map<VoiceId, int> voice_channel_;
   std::map<std::string, Mix_Chunk*> chunks_;
@@ -151,19 +154,24 @@ void QuietAlsa() {
 }  // namespace
 
 std::unique_ptr<AudioMixer> SdlMixer::Open() {
-  QuietAlsa();
   std::string why;
+  const priv::MixerLibrary* mix = priv::MixerLibrary::Get(&why);
+  if (!mix) {
+    Log::Warning("No sound mixer (" + EscapeControls(why) + "); the game plays on in silence");
+    return std::make_unique<SilentMixer>();
+  }
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
   } else {
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    mix->Init(MIX_INIT_OGG);
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
       const char* driver = SDL_GetCurrentAudioDriver();
       Log::Info(std::string("Audio out through SDL_mixer (") + (driver ? driver : "?") + ")");
-      return std::make_unique<MixerOverSdl>();
+      return std::make_unique<MixerOverSdl>(*mix);
     }
-    why = Mix_GetError();
-    Mix_Quit();
+    why = SDL_GetError();
+    mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   Log::Warning("No audio device (" + why + "); the game plays on in silence");

@@ -9,8 +9,9 @@ namespace engine {
 
 class SdlMixer {
  public:
-  // Opens the audio device and returns its mixer. Where no device opens (a build server, a desktop
-  // without a sound card) it logs one warning and returns a SilentMixer: the game plays on in silence.
+  // Loads SDL_mixer, opens the audio device and returns its mixer. Where the library does not load or
+  // no device opens (a build server, a desktop without a sound card) it logs one warning and returns
+  // a SilentMixer: the game plays on in silence.
   static std::unique_ptr<AudioMixer> Open();
 };
 
