@@ -94,7 +94,7 @@ void Dev_ServerManager::Start() {
   if (imgOfflineCount >= 1 && static_cast<size_t>(imgOfflineCount) >= listOfImagesUrls.size() &&
       !serverUpdateAvailable) {
     engine::Log::Info("Going To Get Offlline Images");
-    GetOfflineImagesFromDisk(imagesFolder());
+    StartCoroutine(LoadOfflineImages(imagesFolder()));
     GetOfflineAppLinks();
     if (!moreGamesPopupShown) {
       StartCoroutine(OpenAndSetMoreGamesItemsOffline(true));
@@ -133,6 +133,8 @@ engine::Routine Dev_ServerManager::DownloadTextData(std::string url) {
   isRandom = listOfWords.size() >= GameList::kRandomModeLines;
   isStatic = !isRandom;
 
+  // The cached pictures being read at start come out of the folder an update deletes.
+  while (loadingOfflineImages_) co_await engine::NextFrame{};
   const bool changed = static_cast<size_t>(imgOfflineCount) != listOfImagesUrls.size();
   if (changed) {
     StoredSettings::SetInt("VM_OfflineImages", 0);
@@ -246,16 +248,52 @@ std::shared_ptr<engine::Sprite> Dev_ServerManager::MakeSprite(std::shared_ptr<en
   return engine::Sprite::Create(std::move(texture), rect, {0, 0});
 }
 
-void Dev_ServerManager::GetOfflineImagesFromDisk(const std::string& path) {
-  listOfTextures.clear();
+std::string Dev_ServerManager::CachedPicturePath(const std::string& folder, int index) {
+  return engine::Paths::Combine(folder, "Image" + std::to_string(index) + ".png");
+}
+
+void Dev_ServerManager::KeepOfflineImages(std::vector<std::shared_ptr<engine::Texture>> textures) {
+  listOfTextures = std::move(textures);
   listOfOfflineImages.clear();
+  for (const auto& texture : listOfTextures) listOfOfflineImages.push_back(MakeSprite(texture));
+}
+
+void Dev_ServerManager::GetOfflineImagesFromDisk(const std::string& path) {
+  std::vector<std::shared_ptr<engine::Texture>> textures;
   const int count = StoredSettings::GetInt("VM_OfflineImages", 0);
   for (int i = 0; i < count; ++i) {
-    auto texture = LoadPNG(engine::Paths::Combine(path, "Image" + std::to_string(i) + ".png"));
+    auto texture = LoadPNG(CachedPicturePath(path, i));
     if (texture) texture = std::make_shared<engine::Texture>(ShrinkToFit(*texture, buttonSide()));
-    listOfTextures.push_back(texture);
-    listOfOfflineImages.push_back(MakeSprite(texture));
+    textures.push_back(texture);
   }
+  KeepOfflineImages(std::move(textures));
+}
+
+engine::Routine Dev_ServerManager::LoadOfflineImages(std::string path) {
+  loadingOfflineImages_ = true;
+  const int count = std::max(0, StoredSettings::GetInt("VM_OfflineImages", 0));
+  const int side = buttonSide();
+  // Two pictures in flight at a time (the decoder's own limit), so the bytes waiting for a decoder
+  // stay bounded however many games are cached.
+  constexpr int kInFlight = 2;
+  std::vector<std::shared_ptr<PictureJob>> jobs(static_cast<size_t>(count));
+  std::vector<std::shared_ptr<engine::Texture>> textures(static_cast<size_t>(count));
+  for (int next = 0, finished = 0; finished < count;) {
+    for (; next < count && next - finished < kInFlight; ++next)
+      if (auto bytes = engine::ReadFile(CachedPicturePath(path, next))) jobs[next] = PictureJob::Start(std::move(*bytes), side);
+    if (const auto& job = jobs[finished]) {
+      if (!job->done()) {
+        co_await engine::NextFrame{};
+        continue;
+      }
+      if (!job->texture) engine::Log::Warning("Cached promotion picture cannot be read: " + CachedPicturePath(path, finished));
+      textures[finished] = job->texture;
+      jobs[finished].reset();
+    }
+    ++finished;
+  }
+  KeepOfflineImages(std::move(textures));
+  loadingOfflineImages_ = false;
 }
 
 void Dev_ServerManager::GetOfflineAppLinks() {
@@ -317,6 +355,7 @@ void Dev_ServerManager::FillPanelIfBlank(Dev_MainMenuManager& menu) {
     if (isStatic) FillInOrder(menu, Source::Downloaded, games);
     else FillAtRandom(menu, Source::Downloaded, games);
   } else {
+    if (loadingOfflineImages_) return;  // the routine that opens the panel fills it once they are in
     if (listOfOfflineImages.empty()) GetOfflineImagesFromDisk(imagesFolder());
     if (listOfOfflineLinks.empty()) GetOfflineAppLinks();
     const size_t cached = listOfOfflineImages.size();
@@ -353,6 +392,7 @@ engine::Routine Dev_ServerManager::SetGameImagesToButtons() {
       co_await WaitForOtherPopups();
       if (auto* menu = MenuOnScreen()) menu->OpenMoreGamesPanel();
     }
+    while (loadingOfflineImages_) co_await engine::NextFrame{};
     auto* menu = MenuOnScreen();
     if (menu && engine::SceneManager::activeSceneIndex() == 0) {
       const Source source = listOfOfflineImages.empty() ? Source::Downloaded : Source::Cache;
@@ -367,6 +407,7 @@ engine::Routine Dev_ServerManager::SetGameImagesToButtons() {
 
 engine::Routine Dev_ServerManager::OpenAndSetMoreGamesItemsOffline(bool openMoreGames) {
   co_await engine::WaitForSeconds{1};
+  while (loadingOfflineImages_) co_await engine::NextFrame{};
   listOfRandomIndex.clear();
   if (openMoreGames && OptedInToAutoOpen()) engine::Log::Info("OOO 1");
   // Before the first language choice the language chooser is on screen; the panel waits for a later run,

@@ -66,6 +66,9 @@ class Dev_ServerManager : public engine::Component {
   static bool saveImage(const std::string& path, const std::string& imageBytes);
   static std::shared_ptr<engine::Texture> LoadPNG(const std::string& filePath);
   void GetOfflineImagesFromDisk(const std::string& path);  // path: the cache folder
+  // The same off the main thread: the lists fill on the main thread once every cached picture is in,
+  // and the routines that fill the panel from the cache wait for it.
+  engine::Routine LoadOfflineImages(std::string path);
   void GetOfflineAppLinks();
 
   int downloadedCount() const;     // pictures of this run's list already in memory
@@ -83,6 +86,9 @@ class Dev_ServerManager : public engine::Component {
   void FillAtRandom(Dev_MainMenuManager& menu, Source source, size_t games);
   static bool Reachable();
   void StoreLinks();
+  static std::string CachedPicturePath(const std::string& folder, int index);
+  void KeepOfflineImages(std::vector<std::shared_ptr<engine::Texture>> textures);
+  bool loadingOfflineImages_ = false;
 
   // Fingerprints of picture bytes that decoded, by address: the cache copy of the same bytes is known
   // good without decoding it a second time.

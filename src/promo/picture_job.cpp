@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <semaphore>
 
 #include "engine/image/image_codec.h"
@@ -10,12 +12,27 @@
 
 namespace {
 std::counting_semaphore<2> decode_slots{2};
+std::mutex hold_mutex;
+std::condition_variable hold_changed;
+bool held = false;
+}  // namespace
+
+void PictureJob::HoldForTests(bool hold) {
+  {
+    std::lock_guard lock(hold_mutex);
+    held = hold;
+  }
+  hold_changed.notify_all();
 }
 
 std::shared_ptr<PictureJob> PictureJob::Start(std::string bytes, int maxSide) {
   auto job = std::make_shared<PictureJob>();
   PictureJob* self = job.get();
   self->work_ = std::async(std::launch::async, [self, bytes = std::move(bytes), maxSide] {
+    {
+      std::unique_lock lock(hold_mutex);
+      hold_changed.wait(lock, [] { return !held; });
+    }
     decode_slots.acquire();
     const engine::DecodeLimits limits{Dev_ServerManager::kMaxPictureSide, Dev_ServerManager::kMaxPictureSide};
     auto picture = engine::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), limits);

@@ -23,6 +23,10 @@ class PictureJob {
   bool done() const;
   std::shared_ptr<engine::Texture> texture;  // once done(): the picture, or null when it is none
 
+  // Tests: while held, decodes wait before they begin, so a test can watch the main thread go on
+  // without them.
+  static void HoldForTests(bool hold);
+
  private:
   std::future<void> work_;
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "promo_world.h"
+#include "promo/picture_job.h"
 #include "../engine/io/temp_folder.h"
 #include "support/expected_errors.h"
 
@@ -127,6 +128,33 @@ TEST(PromoData, ALaterRunWithAnUnchangedListUsesTheCacheOnlineOrOffline) {
     world.ExpectLinksMatchPictures(12);
     EXPECT_TRUE(world.data()->moreGamesPopupShown);
   }
+}
+
+// Many cached pictures must not stall the start: frames go on while they decode (held here, so the
+// test does not depend on how fast the workers are), and the panel opens with them once they are in.
+TEST(PromoData, CachedPicturesDecodeOffTheMainThreadAndFillThePanelOnceIn) {
+  PromoWorld world;
+  world.ServeGames(12);
+  world.Start();
+  ASSERT_TRUE(world.RunUntil([&] { return world.CacheComplete(12); }));
+  StoredSettings::SetString("language", "english");
+  platform::Reachability::SetForTests(0);
+  struct Hold {
+    Hold() { PictureJob::HoldForTests(true); }
+    ~Hold() { PictureJob::HoldForTests(false); }
+  };
+  {
+    Hold hold;
+    world.Restart();
+    world.loop.RunFrames(120);  // two seconds of game time: past the panel's own one-second wait
+    EXPECT_TRUE(world.data()->listOfOfflineImages.empty());
+    EXPECT_FALSE(world.menu()->panelOpen()) << "opened before its pictures were in";
+  }
+  ASSERT_TRUE(world.RunUntil([&] { return world.menu()->panelOpen(); }));
+  world.loop.RunFrames(3);
+  EXPECT_EQ(world.data()->listOfOfflineImages.size(), 12u);
+  EXPECT_EQ(world.ShownGames(12), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  world.ExpectLinksMatchPictures(12);
 }
 
 TEST(PromoData, BeforeTheFirstLanguageChoiceThePanelStaysClosedEvenWithACache) {

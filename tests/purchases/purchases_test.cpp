@@ -2,6 +2,7 @@
 // crediting, the ad-free switch, cancelled, declined and repeated deliveries, store start-up and prices.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "../hints/hints_world.h"
@@ -108,6 +109,13 @@ class PurchasesTest : public ::testing::Test {
     Tap("StoreSheet/Sheet/Buy");
   }
   static bool SavedAds(DataManager* data) { return SaveManager(data->path).GetAds(); }
+  // `act` runs in a process that "dies" after `landed` file steps: later writes never reach the disk.
+  static void CrashAfter(int landed, const std::function<void()>& act) {
+    engine::LogCapture log;  // writes after the crash point fail
+    engine::file_faults::CrashAfter(landed);
+    act();
+    engine::file_faults::Clear();
+  }
 
   std::optional<HintsWorld> world_;
   platform::LocalStore* store = nullptr;
@@ -480,14 +488,55 @@ TEST_F(PurchasesTest, ACrashAtAnyFileStepBetweenPurchaseAndConfirmationPaysOnce)
     ASSERT_NE(data, nullptr);
     const int before = data->coins;
     BuyPackOne();
-    {
-      engine::LogCapture log;  // writes after the crash point fail
-      engine::file_faults::CrashAfter(landed);
-      Frames();
-      engine::file_faults::Clear();
-    }
+    CrashAfter(landed, [&] { Frames(); });
     engine::LogCapture log;
     ExpectPaidOnceOverTwoStarts(data, before + 3000);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  }
+}
+
+// A long backlog of unfinished purchases at start: each is paid once, the store file is written once
+// for the lot (not once per purchase, which costs the square of the backlog), and a kill at any file
+// step of the redelivery still pays each purchase exactly once at the next starts.
+TEST_F(PurchasesTest, ABacklogOfUnfinishedPurchasesIsPaidOnceWithOneStoreWrite) {
+  constexpr int kBacklog = 80;  // more than the ledger keeps, so the store's own record must hold
+  auto writeBacklog = [] {
+    std::string text = "[";
+    for (int i = 0; i < kBacklog; ++i)
+      text += (i ? "," : "") + std::string(R"({"id":"backlog-)") + std::to_string(i) +
+              R"(","product":"com.quellmor.stellapix.pack1"})";
+    ASSERT_TRUE(engine::WriteFileAtomic(platform::LocalStore::TransactionsPath(), text + "]"));
+  };
+  DataManager* data = OpenPopup();
+  ASSERT_NE(data, nullptr);
+  const int before = data->coins;
+  writeBacklog();
+  int storeWrites = 0;
+  engine::FileFaults::SetHook("rename", [&](const std::string& path) {
+    storeWrites += path == platform::LocalStore::TransactionsPath();
+  });
+  engine::file_faults::Count();
+  NewStoreRun(data, true);
+  const int steps = engine::file_faults::StepsTaken();
+  engine::file_faults::Clear();
+  engine::FileFaults::Clear();
+  EXPECT_EQ(storeWrites, 1);
+  EXPECT_EQ(data->coins, before + kBacklog * 3000);
+  EXPECT_FALSE(engine::FileExists(platform::LocalStore::CompletedPath()));
+  ExpectPaidOnceOverTwoStarts(data, before + kBacklog * 3000);
+
+  test_support::ExpectedErrors expected_faults{"Could not write", "Store: could not", "Progress could not be saved",
+                                               "the save file could not be written"};  // the crashes below
+  for (int landed : {1, steps / 3, steps / 2, steps - 2, steps - 1}) {
+    SCOPED_TRACE(landed);
+    Fresh();
+    data = OpenPopup();
+    ASSERT_NE(data, nullptr);
+    const int start = data->coins;
+    writeBacklog();
+    CrashAfter(landed, [&] { NewStoreRun(data, true); });
+    engine::LogCapture log;
+    ExpectPaidOnceOverTwoStarts(data, start + kBacklog * 3000);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   }
 }

@@ -45,6 +45,34 @@ max_len() {
   esac
 }
 
+# libFuzzer's -timeout is wall-clock time per input, so on a machine shared with builds a correct input
+# can pass it while the process waits for a core or the machine stalls. The slowest real inputs take a
+# few hundredths of a second (under the sanitizers a few tenths), and the worst blow-ups found so far took
+# seconds to minutes. So an input is cut off after 25 s of wall time (libFuzzer's own default, 1200 s,
+# would let a hang eat the whole run) and then replayed alone: only one that also takes 5 s of CPU time
+# by itself (ten times the slowest real input) is a finding; a quicker one was the machine's doing and is
+# kept under build/fuzz/slow/<target>/ for a look.
+unit_timeout=25
+slow_cpu_seconds=5
+confirm_timeouts() {
+  local t="$1" artifact cpu
+  local -i real=0
+  for artifact in "$build/findings/$t"/timeout-*; do
+    [ -e "$artifact" ] || continue
+    cpu="$( { TIMEFORMAT='%U %S'; time timeout 300 "$build/bin/${t}_fuzz" "$artifact" >/dev/null 2>&1; } 2>&1 |
+      awk '{ printf "%d", $1 + $2 }')"
+    if [ "$cpu" -ge "$slow_cpu_seconds" ]; then
+      real+=1
+    else
+      mkdir -p "$build/slow/$t"
+      mv "$artifact" "$build/slow/$t/"
+      echo "slow on a busy machine only (${cpu} s CPU alone), not a finding: $build/slow/$t/$(basename "$artifact")" \
+        >>"$build/logs/$t.slow"
+    fi
+  done
+  [ "$real" = 0 ]
+}
+
 # Each run leaves its exit status in logs/<target>.rc: statuses of jobs reaped by `wait -n` are gone.
 run_one() {
   local t="$1" log="$build/logs/$1.log" rc=0
@@ -53,9 +81,8 @@ run_one() {
   if [ "$replay" = 1 ]; then
     "$build/bin/${t}_fuzz" "$seeds"/* >"$log" 2>&1 || rc=$?
   else
-    # -timeout is generous: on a machine shared with builds, whole-machine stalls of 20 s happen and are
-    # not hangs of the game (a real hang still shows).
-    "$build/bin/${t}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=60 \
+    rm -f "$build/logs/$t.slow"
+    "$build/bin/${t}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout="$unit_timeout" \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$t/" ${fork:+-fork="$fork"} \
       "$build/corpus/$t" "$seeds" >"$log" 2>&1 || rc=$?
     # A forked run also ends 0 when a worker crashed or ran out of time or memory; its last status line
@@ -63,6 +90,12 @@ run_one() {
     if [ -n "$fork" ] && [ "$rc" = 0 ] && grep -E 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' "$log" | tail -n 1 |
       grep -qvE 'oom/timeout/crash: 0/0/0'; then
       rc=1
+    fi
+    # A run whose only findings are time-outs that replay quickly found nothing.
+    if [ "$rc" != 0 ] && ls "$build/findings/$t" | grep -q '^timeout-' && ! ls "$build/findings/$t" | grep -qv '^timeout-' &&
+      confirm_timeouts "$t"; then
+      ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer: (deadly|out-of-memory|fuzz target))|runtime error:' \
+        "$build/logs/$t.log" && rc=0
     fi
   fi
   echo "$rc" >"$build/logs/$t.rc"
@@ -82,6 +115,7 @@ for t in $targets; do
     runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$build/logs/$t.log" | grep -o '[0-9]*$' || true)"
     [ -n "$runs" ] || runs="$(grep -oE '^#[0-9]+: cov' "$build/logs/$t.log" | tail -n 1 | grep -oE '[0-9]+' || true)"
     echo "$t: ok${runs:+, $runs runs}"
+    [ -f "$build/logs/$t.slow" ] && sed 's/^/  /' "$build/logs/$t.slow"
   else
     failed=1
     echo "$t: FINDING (log $build/logs/$t.log; inputs in $build/findings/$t/)"

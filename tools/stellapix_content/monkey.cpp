@@ -173,6 +173,8 @@ constexpr const char* kQuitLine = "Quit: the player left from the main menu";
 constexpr const char* kPlayerQuit = "\x01player quit";
 // The quit question's Quit button: a memory soak stays in one game, so with --stay it is never pressed.
 constexpr std::string_view kQuitButton = "QuitPopup/Panel/quit";
+constexpr int kRssSampleEvents = 500;
+constexpr int kWarmUpEvents = 5000;
 
 MonkeyResult RunMonkey(const MonkeyOptions& options) {
   MonkeyResult result;
@@ -210,7 +212,11 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
   CoinCheck coins;
   EventMaker maker(options.seed);
   bool inLevel = false, leftFirstLevel = false;
-  const int fallbackBaseline = std::max(1, options.events / 5);
+  // Caches that any session fills once and that stay within their bounds (glyphs at the many sizes of
+  // texts that fit their boxes, sounds, the popups' pictures) take a few thousand random events to
+  // fill. The baseline comes after that warm-up, so the check measures growth that goes on, not the fill.
+  const int warmUp = std::max(1, std::min(kWarmUpEvents, options.events / 4));
+  const int fallbackBaseline = std::max(warmUp, options.events / 5);
   auto state = game.Send("tappable", kEventTimeoutSeconds);
 
   // What this event did to the game; "" when all is well, kPlayerQuit when the player quit the game.
@@ -272,7 +278,8 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
     if (level && !inLevel) ++result.levelScenes;
     if (!level && inLevel) leftFirstLevel = true;
     inLevel = level;
-    if (result.baselineEvent == 0 && (leftFirstLevel || event == fallbackBaseline)) {
+    if (event % kRssSampleEvents == 0) result.rssSamples.emplace_back(event, ResidentMb(game.pid()));
+    if (result.baselineEvent == 0 && event >= warmUp && (leftFirstLevel || event == fallbackBaseline)) {
       result.baselineEvent = event;
       result.rssBaselineMb = ResidentMb(game.pid());
     }
@@ -362,6 +369,9 @@ std::string MonkeyResult::ToJson() const {
             {"coinEvents", coinEvents},
             {"levelScenes", levelScenes},
             {"explainedErrors", explainedErrors}};
+  Json samples = Json::array();
+  for (const auto& [event, mb] : rssSamples) samples.push_back({event, std::round(mb * 10) / 10});
+  j["rssSamples"] = std::move(samples);
   return j.dump() + "\n";
 }
 

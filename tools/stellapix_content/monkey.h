@@ -5,11 +5,14 @@
 // event the run checks that the game still answers, no sanitizer has spoken, the balance is not
 // negative and moved only by the coin events the game recorded ("coinLedger" in the dump), the save
 // file decodes, and no "[error]" line appeared that the content's own findings do not explain. At the
-// end the game's resident memory must be within `maxGrowthMb` of what it was after the first level.
+// end the game's resident memory must be within `maxGrowthMb` of what it was after a warm-up (the first
+// level left, and a quarter of the run or 5,000 events, whichever is fewer), when the caches every session
+// fills once are full.
 //
 // The same seed and content give the same events, and a failure comes with the script that replays it.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace content {
@@ -31,9 +34,10 @@ struct MonkeyResult {
   std::string failure;       // what went wrong at failedEvent
   std::string replayScript;  // the events up to the failure, as a script file
   std::string replayCommand;
-  double rssBaselineMb = 0;  // after the first level (or at a tenth of the run when none was left)
+  double rssBaselineMb = 0;  // after the warm-up (or at a fifth of the run when no level was left)
   int baselineEvent = 0;
   double rssEndMb = 0;
+  std::vector<std::pair<int, double>> rssSamples;  // (event, MB) every kRssSampleEvents: the shape of growth
   int minCoins = 0, maxCoins = 0;
   int64_t coinEvents = 0;    // coin changes the game recorded
   int levelScenes = 0;       // level scenes entered

@@ -30,9 +30,7 @@ VoiceId AudioMixer::Play(const PlayRequest& request) {
   if (!request.clip) return 0;
   VoiceId id = StartVoice(request);
   if (id != 0 && !request.muted && request.volume > 0) {
-    auto& history = History();
-    if (history.size() >= 2 * kHistoryKept) history.erase(history.begin(), history.end() - (kHistoryKept - 1));
-    history.push_back(request.clip->name());
+    KeepRecent(History(), request.clip->name());
   }
   return id;
 }

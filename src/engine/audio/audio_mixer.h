@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -50,6 +51,13 @@ class AudioMixer {
  protected:
   virtual VoiceId StartVoice(const PlayRequest& request) = 0;  // 0 when it cannot play
   static VoiceId NewVoiceId();   // unique across mixers, so a stale id never reaches another voice
+  // Appends to a record that keeps its newest kHistoryKept entries at least and never twice as many;
+  // trimmed in batches, so an append stays cheap.
+  template <class T>
+  static void KeepRecent(std::vector<T>& record, T entry) {
+    if (record.size() >= 2 * kHistoryKept) record.erase(record.begin(), record.end() - (kHistoryKept - 1));
+    record.push_back(std::move(entry));
+  }
 };
 
 }  // namespace engine

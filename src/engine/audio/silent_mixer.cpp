@@ -24,10 +24,16 @@ VoiceId SilentMixer::StartVoice(const PlayRequest& request) {
   p.muted = request.muted;
   p.source = request.source ? request.source->Path() : std::string();
   p.frame = Time::frameCount();
-  std::erase_if(voices_, [this](const auto& item) { return !IsPlaying(item.first); });
+  // The clock stands still within a frame, so one sweep a frame finds every finished voice; a sweep per
+  // start would cost the square of the sounds started in one frame (a backlog of purchases, each
+  // playing "coins").
+  if (pruned_frame_ != p.frame) {
+    std::erase_if(voices_, [this](const auto& item) { return !IsPlaying(item.first); });
+    pruned_frame_ = p.frame;
+  }
   VoiceId id = NewVoiceId();
   voices_[id] = Voice{Now(), request.clip->length(), request.loop, request.volume, p.clip, p.source};
-  played_.push_back(std::move(p));
+  KeepRecent(played_, std::move(p));
   return id;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// The headless mixer: plays nothing, remembers everything. A voice "plays" for its clip's length (loops
-// until stopped) in unscaled game time, so isPlaying behaves as with sound. Tests ask it what was heard:
+// The headless mixer: plays nothing, remembers what was played. A voice "plays" for its clip's length
+// (loops until stopped) in unscaled game time, so isPlaying behaves as with sound. Tests ask it what was
+// heard:
 //
 //   EXPECT_TRUE(engine::SilentMixer::active()->WasPlayed("blup"));
+//
+// Like the mixer's history, the record is bounded (the newest kHistoryKept starts at least): a game left
+// running headless, a long scripted or random run, would otherwise grow it for as long as it plays.
 #include <string>
 #include <string_view>
 #include <map>
@@ -32,7 +36,7 @@ class SilentMixer : public AudioMixer {
 
   static SilentMixer* active();                          // the installed mixer when it is silent, else nullptr
 
-  const std::vector<Played>& played() const { return played_; }  // every start, in order, muted too
+  const std::vector<Played>& played() const { return played_; }  // the newest starts, in order, muted too
   bool WasPlayed(std::string_view clip) const;            // started audibly (not muted, volume > 0)
   int PlayCount(std::string_view clip) const;             // audible starts of that clip
   const Played* Last() const;                             // the newest start, nullptr when none
@@ -62,6 +66,7 @@ class SilentMixer : public AudioMixer {
 
   std::vector<Played> played_;
   std::map<VoiceId, Voice> voices_;   // ids grow, so this is oldest first
+  int pruned_frame_ = -1;             // finished voices were dropped in this frame already
   bool paused_ = false;
   double paused_at_ = 0;
   double paused_total_ = 0;

@@ -41,7 +41,8 @@ class FileFaults {
 }  // namespace engine
 
 // The crash tests' step counter, the other half of this seam: a run can be made to "die" at a chosen
-// file operation. Every operation that changes a file (an atomic replace, a delete) asks NextStep() first.
+// file operation. Every operation that changes a file (an atomic replace, an append, a delete) asks
+// NextStep() first.
 //
 //   CrashAfter(n)   the next n steps land; step n+1 stops before its rename (its temporary stays, as
 //                   after kill -9) and from then on nothing reaches the disk. Memory goes on as it

@@ -226,6 +226,11 @@ bool AppendToFile(const std::string& path, std::string_view bytes, std::string* 
     memory_files::Append(path, bytes);
     return true;
   }
+  // A crash test's dead process appends nothing either.
+  if (file_faults::NextStep() != file_faults::Step::Land) {
+    if (why) *why = "abandoned";
+    return false;
+  }
   int fd = -1;
   auto fail = [&](FileStep step, int error) {
     if (fd >= 0) ::close(fd);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_set>
 
 #include "engine/automation/state_dump.h"
 #include "engine/core/engine.h"
@@ -129,16 +128,41 @@ void LocalStore::LoadUnfinished() {
   SaveUnfinished();
 }
 
-void LocalStore::SaveUnfinished() {
+bool LocalStore::SaveUnfinished() {
   nlohmann::json json = nlohmann::json::array();
   for (const Transaction& t : unfinished_) json.push_back({{"id", t.id}, {"product", t.productId}});
-  if (!engine::WriteFileAtomic(TransactionsPath(), json.dump()))
-    engine::Log::Error("Store: could not write " + TransactionsPath() + "; the unfinished purchases are kept for this run");
+  if (engine::WriteFileAtomic(TransactionsPath(), json.dump())) return true;
+  engine::Log::Error("Store: could not write " + TransactionsPath() + "; the unfinished purchases are kept for this run");
+  return false;
+}
+
+std::string LocalStore::CompletedPath() { return TransactionsPath() + ".done"; }
+
+// Completions noted during a redelivery that was cut short (or whose final rewrite failed) are struck
+// out before anything is delivered again, so none of them is paid twice.
+void LocalStore::StrikeOutCompleted() {
+  const std::string path = CompletedPath();
+  if (!engine::FileExists(path)) return;
+  auto text = engine::ReadFile(path);
+  if (!text) {
+    engine::Log::Error("Store: " + path + " cannot be read; purchases completed before may be delivered again");
+    return;
+  }
+  std::unordered_set<std::string> completed;
+  for (size_t start = 0; start < text->size();) {
+    size_t end = text->find('\n', start);
+    if (end == std::string::npos) break;  // cut short by a kill: that completion is delivered again
+    completed.insert(text->substr(start, end - start));
+    start = end + 1;
+  }
+  std::erase_if(unfinished_, [&](const Transaction& t) { return completed.contains(t.id); });
+  if (SaveUnfinished()) engine::DeleteFile(path);
 }
 
 void LocalStore::Initialize(StoreListener* listener, const ConfigurationBuilder& configuration) {
   listener_ = listener;
   LoadUnfinished();
+  StrikeOutCompleted();
   if (unavailable) {
     Later([this] {
       if (listener_) listener_->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
@@ -160,8 +184,7 @@ void LocalStore::Initialize(StoreListener* listener, const ConfigurationBuilder&
     products_ = known;
     initialized_ = true;
     listener_->OnInitialized(this, this);
-    // Transactions the game never finished come back, as a real store redelivers them.
-    for (const Transaction& t : std::vector<Transaction>(unfinished_)) Deliver(t);
+    Redeliver();
   });
 }
 
@@ -255,7 +278,30 @@ void LocalStore::Deliver(const Transaction& transaction) {
 }
 
 void LocalStore::ConfirmPendingPurchase(const std::string& transactionId) {
+  if (redelivering_) {
+    std::string failure;
+    if (engine::AppendToFile(CompletedPath(), transactionId + "\n", &failure)) {
+      completedInRedelivery_.insert(transactionId);
+      return;
+    }
+    engine::Log::Error("Store: could not note a completed purchase in " + CompletedPath() + " (" + failure +
+                       "); the transactions file is written for it at once");
+  }
   if (std::erase_if(unfinished_, [&](const Transaction& t) { return t.id == transactionId; }) > 0) SaveUnfinished();
+}
+
+// Transactions the game never finished come back, as a real store redelivers them. Rewriting the whole
+// file for each one the game completes would make a long backlog cost the square of its length, so
+// each completion is appended to a small note instead (a kill leaves it there for the next start) and
+// the file is written once at the end.
+void LocalStore::Redeliver() {
+  redelivering_ = true;
+  for (const Transaction& t : std::vector<Transaction>(unfinished_)) Deliver(t);
+  redelivering_ = false;
+  if (completedInRedelivery_.empty()) return;
+  std::erase_if(unfinished_, [&](const Transaction& t) { return completedInRedelivery_.contains(t.id); });
+  completedInRedelivery_.clear();
+  if (SaveUnfinished()) engine::DeleteFile(CompletedPath());
 }
 
 nlohmann::ordered_json LocalStore::State() const {

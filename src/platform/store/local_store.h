@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -64,6 +65,9 @@ class LocalStore : public StoreService, public StoreController, public StoreExte
   // Paid transactions the game has not reported complete survive the process here, as a real store
   // keeps them on its server: <persistent data>/store_transactions.json.
   static std::string TransactionsPath();
+  // Ids the game completed while the backlog was delivered at start, one a line, until the
+  // transactions file is written without them: <transactions file>.done.
+  static std::string CompletedPath();
 
  private:
   struct Transaction {
@@ -79,7 +83,9 @@ class LocalStore : public StoreService, public StoreController, public StoreExte
   void Fail(const std::string& productId, PurchaseFailureReason reason);
   std::string NewTransactionId();
   void LoadUnfinished();
-  void SaveUnfinished();
+  bool SaveUnfinished();  // false: logged, the file keeps what it held
+  void StrikeOutCompleted();
+  void Redeliver();
 
   std::vector<LocalProduct> catalogue_;
   std::vector<Product> products_;
@@ -87,6 +93,8 @@ class LocalStore : public StoreService, public StoreController, public StoreExte
   bool initialized_ = false;
   std::string inFlight_;                  // the product whose purchase is under way
   std::vector<Transaction> unfinished_;   // delivered but not reported complete
+  bool redelivering_ = false;
+  std::unordered_set<std::string> completedInRedelivery_;  // struck out of unfinished_ when it ends
   std::deque<Answer> answers_;
   StoreSheet sheet_;
   int hook_ = -1;

@@ -67,6 +67,13 @@ TEST_F(AudioSourceTest, TheHistoryKeepsTheLatestSoundsAndStaysBounded) {
   EXPECT_GE(history.size(), AudioMixer::kHistoryKept);
   EXPECT_LE(history.size(), 2 * AudioMixer::kHistoryKept);
   EXPECT_EQ(history.back(), "theme");
+  // The silent mixer's own record of every start is bounded the same way.
+  EXPECT_GE(mixer().played().size(), AudioMixer::kHistoryKept);
+  EXPECT_LE(mixer().played().size(), 2 * AudioMixer::kHistoryKept);
+  EXPECT_EQ(mixer().Last()->clip, "theme");
+  EXPECT_EQ(mixer().playing().size(), 5 * AudioMixer::kHistoryKept + 1) << "all started in one frame, all sound";
+  loop.RunSeconds(theme->length() + 0.05);
+  EXPECT_TRUE(mixer().playing().empty());
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapAndEndWithTheirClip) {

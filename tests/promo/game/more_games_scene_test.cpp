@@ -62,10 +62,13 @@ TEST_F(MoreGamesScene, TheMenuButtonOpensThePanelOfTheBundledGamesAndItsPictures
     EXPECT_EQ(browser->opened, (std::vector<std::string>{"https://quellmor.example/games/quiz-lantern"}));
   }
 
-  // The next start has no network: the cached games open the panel once the menu has settled.
+  // The next start has no network: the cached games open the panel once the menu has settled and
+  // their pictures, decoded off the main thread, are in; the player looks at it a moment.
   platform::Reachability::SetForTests(0);
   ScenarioRunner later(Options());
-  auto step = later.Run("wait 2\nexpect promo.panelOpen true\nexpect promo.buttons.11.picture true\n"
+  ASSERT_TRUE(later.Run("wait 2").ok);
+  for (int i = 0; i < 1000 && !later.Dump()["promo"]["panelOpen"].get<bool>(); ++i) ASSERT_TRUE(later.Run("frames 10").ok);
+  auto step = later.Run("wait 1\nexpect promo.panelOpen true\nexpect promo.buttons.11.picture true\n"
                         "key escape\nframes 2\nexpect promo.panelOpen false\ntap play\nframes 3");
   ASSERT_TRUE(step.ok) << step.error;
   EXPECT_EQ(later.Dump()["browser"]["built"], true);  // the menu under the closed panel still answers
