@@ -13,6 +13,7 @@
 #include "engine/io/stored_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "play/common.h"
 
 namespace {
 constexpr const char* kEndTimeKey = "endTime";
@@ -128,6 +129,7 @@ std::string AdManager::GetRemainingTime(double ms) {
 }
 
 void AdManager::ShowAd() {
+  Common::SetCoinsOrigin(adButton ? &adButton->gameObject() : &gameObject());
   if (usingMixed) {
     // The draw picks the provider; the other one is not part of this game, so a 0 only waits.
     std::minstd_rand pick(static_cast<unsigned>(engine::Clock::Now().Millisecond()) + 1u);

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "play/common.h"
 
 void MultiplyCoinsButton::Start() {
   DataManager* dm = DataManager::Instance;
@@ -25,6 +26,7 @@ void MultiplyCoinsButton::Start() {
 }
 
 void MultiplyCoinsButton::ShowAd() {
+  Common::SetCoinsOrigin(&gameObject());
   AdManager::doubleCoins = true;
   if (!usingAdmob || usingOtherAds || usingMixed) return;
   engine::Ref<engine::GameObject> self(&gameObject());

@@ -68,7 +68,9 @@ void HintPopup::SetUpIAPButton(engine::Button* button, const std::string& price,
 void HintPopup::SetUpIAPButton(engine::Button* button, int number) {
   if (!button) return;
   button->onClick.RemoveAllListeners();
-  button->onClick.AddListener([number] {
+  engine::GameObject* pack = &button->gameObject();
+  button->onClick.AddListener([number, pack] {
+    Common::SetCoinsOrigin(pack);
     if (buyConsumable) buyConsumable(number);
   });
 }

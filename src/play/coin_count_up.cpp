@@ -23,9 +23,19 @@ int CoinCountUp::shown() const {
 }
 
 void CoinCountUp::Add(int amount) {
+  Hold(amount);
+  Release();
+}
+
+void CoinCountUp::Release() {
+  held_ = false;
+  rate_ = remaining_ / seconds;
+}
+
+void CoinCountUp::Hold(int amount) {
   if (amount <= 0) return;
   remaining_ += static_cast<float>(amount);
-  rate_ = remaining_ / seconds;
+  held_ = true;
   if (auto* canvas = CounterCanvas(gameObject()); canvas && !canvas->overrideSorting) {
     canvas->overrideSorting = true;
     canvas->sortingOrder = kAboveTheirPopup;
@@ -35,7 +45,7 @@ void CoinCountUp::Add(int amount) {
 }
 
 void CoinCountUp::Update() {
-  if (!counting()) return;
+  if (!counting() || held_) return;
   // Real seconds: the purchase and the video come back while a popup may hold the game's clock.
   remaining_ -= rate_ * engine::Time::unscaledDeltaTime();
   if (remaining_ <= 0) Finish();

@@ -9,6 +9,8 @@ class CoinCountUp : public engine::Component {
   float seconds = 0.9f;  // from the first coin to the balance
 
   void Add(int amount);                      // more coins arrive: the count goes on from what it shows
+  void Hold(int amount);                     // coins on their way: the counter keeps showing the old sum
+  void Release();                            // the first of them landed: everything held counts in
   bool counting() const { return remaining_ > 0; }
   int shown() const;                         // the number the counter shows now
 
@@ -19,5 +21,6 @@ class CoinCountUp : public engine::Component {
   void Finish();
   float remaining_ = 0;  // coins not yet counted in
   float rate_ = 0;       // coins per second
+  bool held_ = false;    // coins are still flying; nothing counts in yet
   bool raised_ = false;  // the counter's canvas was lifted above the popups by this component
 };

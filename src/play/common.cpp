@@ -21,11 +21,13 @@
 #include "engine/text/unicode.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "menus/music_manager.h"
 #include "platform/share/share_service.h"
 #include "play/coin_count_up.h"
+#include "play/coin_flight.h"
 #include "play/letter.h"
 #include "play/letter_field.h"
 #include "play/level_hooks.h"
@@ -55,6 +57,13 @@ char32_t TileLetter(const Letter* tile) {
 }
 
 bool IsGap(char32_t c) { return c == U' ' || c == U'_'; }
+
+// The control the coins now on their way were bought from; a weak reference, so a closed popup's
+// button is simply forgotten.
+engine::Ref<engine::GameObject>& CoinsOrigin() {
+  static engine::Ref<engine::GameObject> origin;
+  return origin;
+}
 
 constexpr float kDisabledLabelShade = 0.33f;  // white becomes #545454
 
@@ -253,20 +262,41 @@ void Common::SetCoinsText() {
   if (auto* text = counter->GetComponent<engine::Text>()) text->text = std::to_string(DataManager::Instance->coins);
 }
 
+void Common::SetCoinsOrigin(engine::GameObject* origin) { CoinsOrigin() = origin; }
+
 void Common::ShowCoinsArriving(int amount) {
+  engine::Ref<engine::GameObject> origin = CoinsOrigin();
+  CoinsOrigin() = nullptr;  // one origin per purchase: a later reward must not start from a stale button
+  if (amount <= 0) return;
   engine::GameObject* counter = engine::GameObject::FindWithTag("coinText");
-  if (!counter || amount <= 0) return;
+  if (!counter) {
+    PlaySound("coins");
+    return;
+  }
+  // A hidden counter has nowhere to fly to and nothing to count: it already holds the balance.
+  if (!counter->activeInHierarchy()) {
+    PlaySound("coins");
+    return;
+  }
   auto* arriving = counter->GetComponent<CoinCountUp>();
   if (!arriving) arriving = counter->AddComponent<CoinCountUp>();
-  arriving->Add(amount);
+  engine::GameObject* box = counter->parent();
+  engine::GameObject* made = box ? CreateFromPrefab("CoinFlight", &box->transform()) : nullptr;
+  auto* flight = made ? made->GetComponent<CoinFlight>() : nullptr;
+  if (!flight) {
+    if (made) engine::GameObject::Destroy(made);
+    arriving->Add(amount);
+    PlaySound("coins");
+    return;
+  }
+  made->SetAsLastSibling();  // over the counter's own coin
+  arriving->Hold(amount);
+  const engine::Vector2 from = origin ? engine::RectTransformUtility::ScreenCenter(*origin.get())
+                                      : engine::Vector2(engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f);
+  flight->Launch(engine::RectTransformUtility::ScreenToWorld(from), *counter, amount);
 }
 
-void Common::ShowShortOfCoins(int missing) {
-  DataManager* dm = DataManager::Instance;
-  engine::Transform* canvas = UIManager::current ? UIManager::current->main : nullptr;
-  if (!dm || !canvas || missing <= 0) return;
-  const std::string text = FillIn(dm->GetNamedText("need_more_coins", ""), std::to_string(missing));
-  if (!ShowNotice(text, canvas)) return;
+void Common::PulseCoinCounter(const std::string& clip) {
   engine::GameObject* counter = engine::GameObject::FindWithTag("coinText");
   engine::GameObject* box = counter ? counter->parent() : nullptr;
   if (!box) return;
@@ -275,7 +305,15 @@ void Common::ShowShortOfCoins(int missing) {
     pulse = box->AddComponent<engine::Animation>();
     pulse->unscaledTime = true;
   }
-  pulse->Play("coinsShort");
+  pulse->Play(clip);
+}
+
+void Common::ShowShortOfCoins(int missing) {
+  DataManager* dm = DataManager::Instance;
+  engine::Transform* canvas = UIManager::current ? UIManager::current->main : nullptr;
+  if (!dm || !canvas || missing <= 0) return;
+  const std::string text = FillIn(dm->GetNamedText("need_more_coins", ""), std::to_string(missing));
+  if (ShowNotice(text, canvas)) PulseCoinCounter("coinsShort");
 }
 
 bool Common::ShowNotice(const std::string& text, engine::Transform* parent) {

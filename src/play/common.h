@@ -55,8 +55,14 @@ class Common {
   // Says why a paid step did not happen: the coin counter pulses and a short message tells how many
   // coins are missing. A long scratch asks every frame; the message does not start over while it shows.
   static void ShowShortOfCoins(int missing);
-  // Coins just bought or paid for a video arrive: the counter counts up to the balance.
+  // Coins just bought or paid for a video arrive: they fly from the control set by SetCoinsOrigin (else
+  // the middle of the screen) to the counter, which counts up to the balance as the first one lands,
+  // with the coin sound. Call after crediting: this only shows them.
   static void ShowCoinsArriving(int amount);
+  // The control a purchase or video was started from; the next coins that arrive fly from there.
+  static void SetCoinsOrigin(engine::GameObject* origin);
+  // The coin counter's box plays a clip ("coinsShort", "coinsArrive").
+  static void PulseCoinCounter(const std::string& clip);
   // A short message over the canvas `parent` that fades by itself ("~PREFABS/Notice"); false when the
   // same message still shows there.
   static bool ShowNotice(const std::string& text, engine::Transform* parent);

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "play/coin_flight.h"
 #include "play/common.h"
 #include "play/letter.h"
 #include "play/letter_field.h"
@@ -44,6 +45,17 @@ void RegisterPlayComponents() {
     f.Read("hint", t.hint);
     f.Read("text", t.text);
     f.Read("pictureStep", t.pictureStep);
+  });
+  engine::ComponentRegistry::Register<CoinFlight>("CoinFlight", [](CoinFlight& c, engine::FieldReader& f) {
+    f.Read("count", c.count);
+    f.Read("duration", c.duration);
+    f.Read("stagger", c.stagger);
+    f.Read("curve", c.curve);
+    f.Read("arc", c.arc);
+    f.Read("spread", c.spread);
+    f.Read("coin", c.coin);
+    f.Read("pulse", c.pulse);
+    f.Read("sound", c.sound);
   });
   engine::ComponentRegistry::Register<LetterField>("LetterField", [](LetterField& l, engine::FieldReader& f) {
     f.ComponentRef("text", l.text);

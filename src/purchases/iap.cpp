@@ -145,7 +145,7 @@ platform::PurchaseProcessingResult IAP::ProcessPurchase(const platform::Product&
                         {3, &product3, ads->coinsIAPReward3}};
   for (const Pack& pack : packs) {
     if (pack.id->empty() || *pack.id != bought) continue;
-    data->EarnCoins(pack.coins, true);
+    data->EarnCoins(pack.coins, false);  // the coin sound plays as the coins reach the counter
     Common::ShowCoinsArriving(pack.coins);
     if (ads->disableAdsOnPurchase) DisableAds();
     if (ledger) ledger->Credit(transactionId);

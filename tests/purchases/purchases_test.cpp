@@ -153,7 +153,9 @@ TEST_F(PurchasesTest, EachPackShowsTheSheetAndPaysItsCoinsOnlyWhenBought) {
     Frames();
     EXPECT_FALSE(StoreDump()["sheetOpen"].get<bool>());
     EXPECT_EQ(data->coins, before + c.coins);
-    EXPECT_TRUE(world().mixer().WasPlayed("coins"));
+    Frames(60);  // the coin sound comes as the flying coins reach the counter
+    EXPECT_EQ(world().mixer().PlayCount("coins"), 1);
+    EXPECT_EQ(data->coins, before + c.coins) << "the flight credits nothing more";
     EXPECT_TRUE(IapDump()["pending"].is_null());
     EXPECT_EQ(StoreDump()["unfinished"], 0) << "reported complete";
     EXPECT_EQ(SavedCoins(data), before + c.coins) << "paid coins are on disk at once";

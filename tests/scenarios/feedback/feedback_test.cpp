@@ -3,7 +3,10 @@
 // lost bet, the finished category, the locked category and coins counting in after a purchase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <utility>
 #include <string>
 
 #include "app/scenario_runner.h"
@@ -11,12 +14,14 @@
 #include "data/level_info.h"
 #include "data/save_manager.h"
 #include "engine/anim/animation.h"
+#include "engine/audio/silent_mixer.h"
 #include "engine/automation/object_path.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_automation.h"
 #include "engine/ui/ui_system.h"
 #include "play/coin_count_up.h"
+#include "play/coin_flight.h"
 #include "play/level_manager.h"
 #include "play/price_tag.h"
 #include "../../support/content_copy.h"
@@ -296,32 +301,92 @@ TEST(Feedback, ATapOnALockedCategorySaysWhatUnlocksIt) {
   EXPECT_EQ(game.Dump()["sceneName"], "start") << "a locked category opens nothing";
 }
 
-TEST(Feedback, BoughtCoinsCountUpInTheCounter) {
-  ScenarioRunner game(Level("Animals"));
-  Play play(game);
-  ASSERT_TRUE(play.LevelReady());
-  const int before = game.Dump()["coins"];
-  ASSERT_NO_FATAL_FAILURE(play.Tap("hintsButton"));
+// Buys the first coin pack from the level's hint popup; returns the control the pack was bought from.
+engine::Vector2 BuyFirstPack(ScenarioRunner& game, Play& play) {
+  play.Tap("hintsButton");
   game.driver().Frames(20);
-  ASSERT_NO_FATAL_FAILURE(play.Tap("IAPbutton"));
+  std::string pack = "IAPbutton";
+  play.Tap(pack);
   game.driver().Frames(20);
   // With several packs the main button opens the fold-out; pack 1 is then bought from there.
   if (Object("IAPbuttons/pack1") && game.driver().Find("IAPbuttons/pack1")["active"]) {
-    ASSERT_NO_FATAL_FAILURE(play.Tap("IAPbuttons/pack1"));
+    pack = "IAPbuttons/pack1";
+    play.Tap(pack);
   }
-  ASSERT_TRUE(game.driver().Tap("StoreSheet/Sheet/Buy"));
-  game.driver().Frames(3);
+  const engine::Vector2 from = engine::UiAutomation::ScreenRect(*Object(pack)).center();
+  engine::SilentMixer::active()->Clear();
+  EXPECT_TRUE(game.driver().Tap("StoreSheet/Sheet/Buy"));
+  game.driver().Frames(1);
+  return from;
+}
+
+float Distance(engine::Vector2 a, engine::Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+TEST(Feedback, BoughtCoinsFlyFromThePackToTheCounterAtEveryShape) {
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ScenarioRunner::Options options = Level("Animals");
+    options.width = width;
+    options.height = height;
+    ScenarioRunner game(options);
+    Play play(game);
+    ASSERT_TRUE(play.LevelReady());
+    const int before = game.Dump()["coins"];
+    const engine::Vector2 from = BuyFirstPack(game, play);
+    const int after = game.Dump()["coins"];
+    ASSERT_EQ(after, before + DataManager::Instance->adsSettings->coinsIAPReward);
+
+    auto* flight = engine::GameObject::FindObjectOfType<CoinFlight>();
+    ASSERT_NE(flight, nullptr);
+    EXPECT_GT(flight->flying(), 1);
+    const engine::Vector2 target = engine::UiAutomation::ScreenRect(*Object("coinText")->parent()->Find("coin")).center();
+    float closest = 1e9f, firstFromStart = -1;
+    int frames = 0;
+    for (; engine::GameObject::FindObjectOfType<CoinFlight>() && frames < 300; ++frames) {
+      const bool landed = flight->landed();
+      for (const auto& coin : flight->gameObject().children()) {
+        if (!coin->activeInHierarchy()) continue;
+        const engine::Vector2 at = engine::UiAutomation::ScreenRect(*coin).center();
+        if (firstFromStart < 0) firstFromStart = Distance(at, from);
+        closest = std::min(closest, Distance(at, target));
+      }
+      if (!landed) {
+        EXPECT_EQ(TextOf("coinText"), std::to_string(before)) << "counting before a coin landed, frame " << frames;
+      }
+      game.driver().Frames(1);
+    }
+    EXPECT_LT(frames, 300) << "the coins are gone after their flight";
+    EXPECT_GT(frames, 20) << "a flight the player can follow";
+    const float coinSize = static_cast<float>(height) / 20;
+    EXPECT_LT(firstFromStart, coinSize) << "the first coin leaves from the pack bought";
+    EXPECT_LT(closest, coinSize / 4) << "the coins reach the counter";
+    EXPECT_EQ(engine::SilentMixer::active()->PlayCount("coins"), 1) << "one coin sound, as they land";
+    auto* count = Object("coinText")->GetComponent<CoinCountUp>();
+    ASSERT_NE(count, nullptr);
+    game.driver().Frames(90);
+    EXPECT_FALSE(count->counting());
+    EXPECT_EQ(TextOf("coinText"), std::to_string(after));
+    EXPECT_EQ(DataManager::Instance->coins, after) << "credited once";
+    EXPECT_EQ(DataManager::Instance->saveInstance->GetCoins(), after) << "the save holds what was credited";
+  }
+}
+
+TEST(Feedback, BoughtCoinsOnlyCountInWhenTheCounterIsHidden) {
+  ScenarioRunner game(Level("Animals"));
+  Play play(game);
+  ASSERT_TRUE(play.LevelReady());
+  engine::GameObject* counter = Object("coinText");
+  counter->parent()->SetActive(false);
+  const int before = game.Dump()["coins"];
+  BuyFirstPack(game, play);
+  game.driver().Frames(1);
   const int after = game.Dump()["coins"];
   ASSERT_GT(after, before);
-  auto* count = Object("coinText")->GetComponent<CoinCountUp>();
-  ASSERT_NE(count, nullptr);
-  EXPECT_TRUE(count->counting());
-  const int shown = std::stoi(TextOf("coinText"));
-  EXPECT_GT(shown, before);
-  EXPECT_LT(shown, after) << "the coins are still arriving";
+  EXPECT_EQ(engine::GameObject::FindObjectOfType<CoinFlight>(true), nullptr);
+  EXPECT_EQ(engine::SilentMixer::active()->PlayCount("coins"), 1) << "the coin sound still plays";
   game.driver().Frames(90);
-  EXPECT_FALSE(count->counting());
-  EXPECT_EQ(TextOf("coinText"), std::to_string(after));
+  EXPECT_EQ(DataManager::Instance->coins, after) << "credited once";
+  EXPECT_EQ(counter->GetComponent<CoinCountUp>(), nullptr) << "nothing counts on a hidden counter";
 }
 
 }  // namespace
