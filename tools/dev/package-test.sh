@@ -97,9 +97,10 @@ EOF
     (cd "$work" && strace -f -qq -e trace=open,openat -o "$work/opens.txt" \
        "$bin/stellapix" --headless --script - --data "$data" <"$work/boot.txt" >/dev/null 2>&1) ||
       fail "the installed game failed under strace"
-    if grep -F "\"$root/" "$work/opens.txt" | grep -v ENOENT | grep -q .; then
-      fail "the installed game read the source tree: $(grep -F "\"$root/" "$work/opens.txt" | grep -v ENOENT | head -n 3)"
-    fi
+    # The scratch folder (the unpacked install, the data folder) may itself lie inside the tree.
+    local read_from_tree
+    read_from_tree=$(grep -F "\"$root/" "$work/opens.txt" | grep -vF "\"$work/" | grep -v ENOENT || true)
+    [ -z "$read_from_tree" ] || fail "the installed game read the source tree: $(head -n 3 <<<"$read_from_tree")"
   fi
   [ -s "$shots/menu.png" ] && [ -s "$shots/level.png" ] || fail "the installed game drew no picture"
 }
