@@ -30,6 +30,11 @@ float WorldWidth(const engine::GameObject& object) {
 
 void CoinFlight::Launch(engine::Vector2 from, engine::GameObject& counter, int amount) {
   counter_ = &counter;
+  if (auto easing = engine::ParseEasing(curve)) {
+    easing_ = *easing;
+  } else {
+    engine::Log::Warning("CoinFlight: unknown curve \"" + curve + "\"; using easeInOut");
+  }
   const int coins = std::clamp(std::min(count, amount), 1, 50);
   const float gap = std::max(0.0f, stagger);
   for (int i = 0; i < coins; ++i) {
@@ -63,7 +68,7 @@ void CoinFlight::Move(Flier& flier) {
   if (!object) return;
   const float length = std::max(duration, 0.01f);
   const float t = std::clamp((clock_ - flier.start) / length, 0.0f, 1.0f);
-  const float along = engine::ApplyEasing(engine::ParseEasing(curve).value_or(engine::Easing::EaseInOut), t);
+  const float along = engine::ApplyEasing(easing_, t);
   const engine::Vector2 to = Target();
   const engine::Vector2 path = to - flier.from;
   // The bow bends every path to the same side, so the cluster reads as one stream, not a scatter.

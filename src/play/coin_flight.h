@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -50,6 +51,7 @@ class CoinFlight : public engine::Component {
 
   std::vector<Flier> fliers_;
   engine::Ref<engine::GameObject> counter_;
+  engine::Easing easing_ = engine::Easing::EaseInOut;  // `curve`, read once at launch
   float clock_ = 0;
   bool landed_ = false;
 };

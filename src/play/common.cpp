@@ -269,12 +269,8 @@ void Common::ShowCoinsArriving(int amount) {
   CoinsOrigin() = nullptr;  // one origin per purchase: a later reward must not start from a stale button
   if (amount <= 0) return;
   engine::GameObject* counter = engine::GameObject::FindWithTag("coinText");
-  if (!counter) {
-    PlaySound("coins");
-    return;
-  }
-  // A hidden counter has nowhere to fly to and nothing to count: it already holds the balance.
-  if (!counter->activeInHierarchy()) {
+  // No counter, or a hidden one: nowhere to fly to and nothing to count (it already holds the balance).
+  if (!counter || !counter->activeInHierarchy()) {
     PlaySound("coins");
     return;
   }
